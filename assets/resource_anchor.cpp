@@ -1,0 +1,1 @@
+// Gives the resource library an object of its own; the resources are compiled in beside it.

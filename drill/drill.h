@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "drill_host.h"
+#include "drill_state.h"
+#include "media.h"
+
+namespace zindrav {
+
+// The rules of play. Every handler runs on the event thread; handle_key_down and the tick handlers
+// may run nested inside blank_row's event processing.
+class Drill {
+public:
+    Drill(DrillHost& host, const Media& media);
+
+    void handle_window_created();
+    void handle_key_down(std::int32_t key_code, std::int32_t modifier_state);
+    void handle_marker_tick();
+    void handle_flash_tick();
+    void handle_bar_focus();
+
+    const DrillState& state() const { return m_state; }
+    // For tests that start from a given moment of play.
+    DrillState& state_for_test() { return m_state; }
+
+private:
+    // Rows.
+    void deal_row();
+    void restore_row();
+    void blank_row();
+
+    // First stage of a key press; true when it took the key.
+    bool judge_arrow(std::int32_t key_code);
+    int first_untyped_box() const;
+
+    // Second stage.
+    void judge_or_miss(std::int32_t key_code);
+    void judge_space();
+    void run_perfect_steps(std::string_view verdict_text);
+    void run_poor_steps();
+    void run_miss_steps();
+    void play_streak_sound();
+    void show_streak_message();
+    void apply_speed_up();
+
+    DrillHost& m_host;
+    const Media& m_media;
+    DrillState m_state;
+};
+
+}  // namespace zindrav

@@ -1,0 +1,155 @@
+#include "sound_output.h"
+
+#include <atomic>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "wav_check.h"
+
+namespace zindrav {
+
+namespace {
+
+// 512 frames is about 11 ms at 44.1 kHz: a click is heard with its key.
+constexpr int requested_frequency = 44100;
+constexpr int requested_buffer_frames = 512;
+
+std::atomic<int> g_callback_frames{0};
+
+void note_buffer_size(void* /*udata*/, Uint8* /*stream*/, int len) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) && channels > 0) {
+        const int bytes_per_frame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+        if (bytes_per_frame > 0) g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
+    }
+}
+
+std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
+    if (sound.format_tag != 1) return std::nullopt;
+    if (sound.bits_per_sample == 16) return AUDIO_S16LSB;
+    if (sound.bits_per_sample == 8) return AUDIO_U8;
+    return std::nullopt;
+}
+
+}  // namespace
+
+SoundOutput::SoundOutput() {
+    // SDL would otherwise take SIGINT and SIGTERM away from the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, requested_buffer_frames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(channel_count);
+    Mix_SetPostMix(note_buffer_size, nullptr);
+    m_open = true;
+}
+
+SoundOutput::~SoundOutput() { close(); }
+
+std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() const {
+    DeviceFormat spec;
+    if (!m_open || !Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels)) return std::nullopt;
+    return spec;
+}
+
+int SoundOutput::buffer_frames() const { return g_callback_frames.load(std::memory_order_relaxed); }
+
+std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
+    const auto sound = check_wav(wav);
+    if (!sound) return std::nullopt;
+    const auto format = sdl_format(*sound);
+    const auto device = device_format();
+    if (!format || !device || sound->channels == 0 || sound->channels > 8 || sound->sample_rate == 0) {
+        return std::nullopt;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, *format, static_cast<Uint8>(sound->channels), static_cast<int>(sound->sample_rate),
+                          device->format, static_cast<Uint8>(device->channels), device->frequency) < 0) {
+        return std::nullopt;
+    }
+    // Whole frames only; a ragged tail would shift the channels of what follows.
+    const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
+    const std::size_t length = sound->samples.size() / frame * frame;
+    if (length == 0 || length > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) {
+        return std::nullopt;
+    }
+    Converted converted;
+    converted.key_data = wav.data();
+    converted.key_size = wav.size();
+    converted.samples.resize(length * static_cast<std::size_t>(cvt.len_mult));
+    std::memcpy(converted.samples.data(), sound->samples.data(), length);
+    cvt.buf = converted.samples.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
+    const int converted_length = cvt.needed ? cvt.len_cvt : cvt.len;
+    converted.samples.resize(static_cast<std::size_t>(converted_length));
+    converted.chunk = Mix_QuickLoad_RAW(converted.samples.data(), static_cast<Uint32>(converted.samples.size()));
+    if (!converted.chunk) return std::nullopt;
+    return converted;
+}
+
+void SoundOutput::preload(ByteView wav) {
+    if (!m_open || find_preloaded(wav)) return;
+    if (auto converted = convert(wav)) m_preloaded.push_back(std::move(*converted));
+}
+
+SoundOutput::Converted* SoundOutput::find_preloaded(ByteView wav) {
+    for (Converted& sound : m_preloaded) {
+        if (sound.key_data == wav.data() && sound.key_size == wav.size()) return &sound;
+    }
+    return nullptr;
+}
+
+void SoundOutput::play(ByteView wav) {
+    if (!m_open) return;
+    if (Converted* sound = find_preloaded(wav)) {
+        // No free channel: the sound is dropped and nothing playing is cut short.
+        Mix_PlayChannel(-1, sound->chunk, 0);
+        return;
+    }
+    free_finished_transients();
+    auto converted = convert(wav);
+    if (!converted) return;
+    converted->channel = Mix_PlayChannel(-1, converted->chunk, 0);
+    if (converted->channel < 0) {
+        free_chunk(*converted);
+        return;
+    }
+    m_transient.push_back(std::move(*converted));
+}
+
+void SoundOutput::free_finished_transients() {
+    std::erase_if(m_transient, [](Converted& sound) {
+        const bool finished = !Mix_Playing(sound.channel) || Mix_GetChunk(sound.channel) != sound.chunk;
+        if (finished) free_chunk(sound);
+        return finished;
+    });
+}
+
+void SoundOutput::free_chunk(Converted& sound) {
+    if (sound.chunk) Mix_FreeChunk(sound.chunk);
+    sound.chunk = nullptr;
+}
+
+void SoundOutput::close() {
+    if (!m_open) return;
+    Mix_HaltChannel(-1);
+    for (Converted& sound : m_transient) free_chunk(sound);
+    for (Converted& sound : m_preloaded) free_chunk(sound);
+    m_transient.clear();
+    m_preloaded.clear();
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_Quit();
+    m_open = false;
+}
+
+}  // namespace zindrav

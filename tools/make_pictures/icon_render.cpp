@@ -1,0 +1,122 @@
+#include "icon_render.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextStream>
+
+namespace {
+
+QBrush brushFor(const LinearPaint& paint) {
+    if (paint.stops.empty()) return Qt::NoBrush;
+    if (paint.stops.size() == 1) return paint.stops.front().second;
+    QLinearGradient gradient(paint.from, paint.to);
+    for (const auto& [at, colour] : paint.stops) gradient.setColorAt(at, colour);
+    return gradient;
+}
+
+QPen penFor(const IconLayer& layer) {
+    if (layer.stroke.alpha() == 0) return Qt::NoPen;
+    return QPen(layer.stroke, layer.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// Fixed decimals keep the file byte-identical between runs.
+QString num(double value) {
+    QString text = QString::number(value, 'f', 3);
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString point(QPointF p) { return num(p.x()) + u' ' + num(p.y()); }
+
+QString opacity(const QColor& colour) { return num(colour.alphaF()); }
+
+bool closesAt(const QPainterPath& path, int end, QPointF start) {
+    return end > 0 && QPointF(path.elementAt(end - 1)) == start;
+}
+
+QString pathData(const QPainterPath& path) {
+    QString d;
+    QPointF start;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            if (i > 0 && closesAt(path, i, start)) d += QStringLiteral("Z");
+            start = QPointF(e.x, e.y);
+            d += u'M' + point(start);
+        } else if (e.isLineTo()) {
+            d += u'L' + point(QPointF(e.x, e.y));
+        } else if (e.isCurveTo()) {
+            d += u'C' + point(QPointF(e.x, e.y)) + u' ' + point(path.elementAt(i + 1)) + u' ' +
+                 point(path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    if (closesAt(path, path.elementCount(), start)) d += QStringLiteral("Z");
+    return d;
+}
+
+void writeGradient(QTextStream& out, const LinearPaint& paint, int id) {
+    out << "<linearGradient id=\"g" << id << "\" gradientUnits=\"userSpaceOnUse\" x1=\""
+        << num(paint.from.x()) << "\" y1=\"" << num(paint.from.y()) << "\" x2=\""
+        << num(paint.to.x()) << "\" y2=\"" << num(paint.to.y()) << "\">\n";
+    for (const auto& [at, colour] : paint.stops)
+        out << "  <stop offset=\"" << num(at) << "\" stop-color=\"" << colour.name()
+            << "\" stop-opacity=\"" << opacity(colour) << "\"/>\n";
+    out << "</linearGradient>\n";
+}
+
+void writePath(QTextStream& out, const IconLayer& layer, int id) {
+    out << "<path d=\"" << pathData(layer.path) << "\"";
+    const auto& stops = layer.fill.stops;
+    if (stops.empty())
+        out << " fill=\"none\"";
+    else if (stops.size() == 1)
+        out << " fill=\"" << stops[0].second.name() << "\" fill-opacity=\""
+            << opacity(stops[0].second) << "\"";
+    else
+        out << " fill=\"url(#g" << id << ")\"";
+    if (!stops.empty())
+        out << " fill-rule=\"" << (layer.path.fillRule() == Qt::OddEvenFill ? "evenodd" : "nonzero")
+            << "\"";
+    if (layer.stroke.alpha() != 0)
+        out << " stroke=\"" << layer.stroke.name() << "\" stroke-opacity=\""
+            << opacity(layer.stroke) << "\" stroke-width=\"" << num(layer.strokeWidth)
+            << "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+    out << "/>\n";
+}
+
+}  // namespace
+
+QImage renderIcon(const std::vector<IconLayer>& layers, int pixels) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / iconUnits, pixels / iconUnits);
+    for (const IconLayer& layer : layers) {
+        painter.setPen(penFor(layer));
+        painter.setBrush(brushFor(layer.fill));
+        painter.drawPath(layer.path);
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QString iconSvg(const std::vector<IconLayer>& layers) {
+    QString text;
+    QTextStream out(&text);
+    const QString size = num(iconUnits);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << size
+        << "\" height=\"" << size << "\" viewBox=\"0 0 " << size << ' ' << size << "\">\n"
+        << "<defs>\n";
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].fill.stops.size() > 1)
+            writeGradient(out, layers[i].fill, static_cast<int>(i));
+    out << "</defs>\n";
+    for (std::size_t i = 0; i < layers.size(); ++i) writePath(out, layers[i], static_cast<int>(i));
+    out << "</svg>\n";
+    out.flush();
+    return text;
+}

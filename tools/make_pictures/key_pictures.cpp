@@ -1,0 +1,121 @@
+#include "key_pictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+#include <array>
+
+struct ArrowStyle {
+    QColor tip;
+    QColor tail;
+    QColor halo;
+    double lift;  // the lit arrow jumps up so a hit is visible at a glance
+};
+
+namespace {
+
+constexpr int pictureWidth = 34;
+constexpr int pictureHeight = 33;
+constexpr QPointF arrowCentre{17.0, 17.5};
+
+const ArrowStyle unlit{{20, 110, 200}, {120, 180, 235}, {225, 238, 250}, 0.0};
+const ArrowStyle lit{{235, 150, 35}, {250, 220, 70}, {255, 248, 190}, 3.0};
+
+const std::array<KeyPicture, 9> pictures{{
+    {"up_unlit.jpg", &unlit, 0.0},
+    {"down_unlit.jpg", &unlit, 180.0},
+    {"left_unlit.jpg", &unlit, 270.0},
+    {"right_unlit.jpg", &unlit, 90.0},
+    {"up_lit.jpg", &lit, 0.0},
+    {"down_lit.jpg", &lit, 180.0},
+    {"left_lit.jpg", &lit, 270.0},
+    {"right_lit.jpg", &lit, 90.0},
+    {"blank.jpg", nullptr, 0.0},
+}};
+
+// Pointing up, centred on the origin; the rounded stroke adds 1 px all round,
+// making the arrow 24 px long.
+QPainterPath arrowOutline() {
+    const QPolygonF corners{{
+        {0.0, -11.0},
+        {10.0, 0.0},
+        {4.0, -3.0},
+        {4.0, 11.0},
+        {-4.0, 11.0},
+        {-4.0, -3.0},
+        {-10.0, 0.0},
+    }};
+    QPainterPath path;
+    path.addPolygon(corners);
+    path.closeSubpath();
+    return path;
+}
+
+QPen roundPen(const QBrush& brush, double width) {
+    return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void paintBackground(QPainter& painter) {
+    QLinearGradient wash(0.0, 0.0, 0.0, pictureHeight);
+    wash.setColorAt(0.0, QColor(200, 200, 210));
+    wash.setColorAt(1.0, QColor(150, 190, 210));
+    painter.fillRect(0, 0, pictureWidth, pictureHeight, wash);
+}
+
+void paintArrow(QPainter& painter, const ArrowStyle& style, double degrees) {
+    painter.translate(arrowCentre.x(), arrowCentre.y() - style.lift);
+    painter.rotate(degrees);
+    const QPainterPath outline = arrowOutline();
+
+    QColor glow = style.halo;
+    glow.setAlpha(70);
+    painter.strokePath(outline, roundPen(glow, 6.0));
+    painter.strokePath(outline, roundPen(style.halo, 4.0));
+
+    QLinearGradient body(0.0, -11.0, 0.0, 12.0);
+    body.setColorAt(0.0, style.tip);
+    body.setColorAt(0.4, style.tip);
+    body.setColorAt(1.0, style.tail);
+    painter.setPen(roundPen(body, 2.0));
+    painter.setBrush(body);
+    painter.drawPath(outline);
+}
+
+void paintRadialBlob(QPainter& painter, QPointF centre, double radius, QColor colour) {
+    QRadialGradient blob(centre, radius);
+    blob.setColorAt(0.0, colour);
+    colour.setAlpha(0);
+    blob.setColorAt(1.0, colour);
+    painter.fillRect(0, 0, pictureWidth, pictureHeight, blob);
+}
+
+// Soft overlapping blobs read as a blurred wash rather than a plain gradient.
+void paintPauseWash(QPainter& painter) {
+    QLinearGradient base(0.0, 0.0, 0.0, pictureHeight);
+    base.setColorAt(0.0, QColor(245, 225, 210));
+    base.setColorAt(1.0, QColor(232, 218, 228));
+    painter.fillRect(0, 0, pictureWidth, pictureHeight, base);
+    paintRadialBlob(painter, {34.0, 15.0}, 22.0, QColor(255, 255, 255, 235));
+    paintRadialBlob(painter, {3.0, 31.0}, 18.0, QColor(225, 210, 230, 240));
+    paintRadialBlob(painter, {9.0, 2.0}, 14.0, QColor(245, 222, 205, 200));
+}
+
+}  // namespace
+
+std::span<const KeyPicture> keyPictures() { return pictures; }
+
+QImage drawKeyPicture(const KeyPicture& picture) {
+    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (picture.arrow == nullptr) {
+        paintPauseWash(painter);
+    } else {
+        paintBackground(painter);
+        paintArrow(painter, *picture.arrow, picture.degrees);
+    }
+    painter.end();
+    return image;
+}

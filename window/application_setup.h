@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QApplication>
+
+namespace zindrav {
+
+inline constexpr const char* desktop_file_name = "io.github.zindrav.ZindraV";
+
+// The looks that make the window the same on every desktop: the Fusion style, "宋体" mapped to an
+// installed Song face, the program icon. Call once the application object exists.
+void set_up_application(QApplication& app);
+
+}  // namespace zindrav

@@ -1,0 +1,78 @@
+#include "jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace zindrav {
+
+namespace {
+
+// Far larger than any picture of the game, small enough that a forged header cannot make us
+// allocate gigabytes.
+constexpr JDIMENSION max_side = 4096;
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+};
+
+// libjpeg's default handler calls exit(); jump back to the decoder instead.
+[[noreturn]] void escape_on_error(j_common_ptr info) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    std::longjmp(errors->escape, 1);
+}
+
+// Warnings mean corrupt or truncated data (libjpeg pads a short stream with an end marker);
+// count them so that such bytes give no picture rather than a half-grey one.
+void count_warnings(j_common_ptr info, int level) {
+    if (level < 0) ++info->err->num_warnings;
+}
+
+// Kept apart from decode_jpeg so that no object with a destructor lives across setjmp.
+bool read_pixels(jpeg_decompress_struct& info, RgbImage& image) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > max_side ||
+        info.image_height > max_side) {
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3) return false;
+    image.width = static_cast<int>(info.output_width);
+    image.height = static_cast<int>(info.output_height);
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    image.pixels.resize(stride * static_cast<std::size_t>(image.height));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.pixels.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<RgbImage> decode_jpeg(ByteView bytes) {
+    if (bytes.empty()) return std::nullopt;
+    RgbImage image;
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = escape_on_error;
+    errors.base.emit_message = count_warnings;
+    if (setjmp(errors.escape) != 0) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    // The memory source never reads outside the buffer.
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    const bool complete = read_pixels(info, image) && errors.base.num_warnings == 0;
+    jpeg_destroy_decompress(&info);
+    if (!complete) return std::nullopt;
+    return image;
+}
+
+}  // namespace zindrav

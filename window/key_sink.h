@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "key_queue.h"
+
+namespace zindrav {
+
+// Holds the keyboard focus while never being seen: it lies wholly outside the client area.
+// Every key-down reaches on_key_down, auto-repeats included, except Tab and Shift+Tab.
+class KeySink : public QWidget {
+public:
+    explicit KeySink(QWidget* parent);
+
+    std::function<void(const KeyPress&)> on_key_down;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace zindrav

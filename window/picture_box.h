@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "bytes.h"
+
+namespace zindrav {
+
+// Shows a picture at natural size from its top-left corner, clipped to the box, over the box's
+// background. Keeps its own copy of the bytes it was given, decodable or not.
+class PictureBox : public QWidget {
+public:
+    explicit PictureBox(QWidget* parent);
+
+    void set_picture(ByteView bytes);
+    Bytes picture() const { return m_bytes; }
+    std::size_t picture_size() const { return m_bytes.size(); }
+    const QImage& image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Bytes m_bytes;
+    QImage m_image;
+};
+
+// Nothing for bytes that hold no picture this program can decode.
+QImage decode_picture(ByteView bytes);
+
+}  // namespace zindrav
