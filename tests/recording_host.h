@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control_names.h"
+#include "drill_host.h"
+#include "media.h"
+#include "random_generator.h"
+
+namespace zindrav::testing {
+
+// A window layer of plain values that records what the drill does. process_events runs the
+// scripted events queued for it, so handlers can be made to nest as they would in the window.
+class RecordingHost : public DrillHost {
+public:
+    void set_picture(std::string_view box, ByteView bytes) override {
+        pictures[std::string(box)] = Bytes(bytes.begin(), bytes.end());
+        log.push_back("set_picture " + std::string(box));
+    }
+    Bytes get_picture(std::string_view box) override {
+        ++picture_reads;
+        const auto found = pictures.find(std::string(box));
+        return found == pictures.end() ? Bytes{} : found->second;
+    }
+    void set_text(std::string_view label, std::string_view text) override {
+        texts[std::string(label)] = std::string(text);
+        log.push_back("set_text " + std::string(label) + " " + std::string(text));
+    }
+    void set_visible(std::string_view control, bool visible) override {
+        visible_flags[std::string(control)] = visible;
+        log.push_back("set_visible " + std::string(control) + (visible ? " 1" : " 0"));
+    }
+    void set_period(std::string_view timer, std::int32_t ms) override {
+        periods[std::string(timer)] = ms;
+        log.push_back("set_period " + std::string(timer) + " " + std::to_string(ms));
+    }
+    void set_position(std::string_view, std::int32_t position) override {
+        bar_position = position;
+        written_positions.push_back(position);
+    }
+    std::int32_t get_position(std::string_view) override { return bar_position; }
+    void set_background(std::uint32_t colour) override {
+        background = colour;
+        log.push_back("set_background " + std::to_string(colour));
+    }
+    void set_focus(std::string_view control) override { focus = std::string(control); }
+    void process_events() override {
+        ++process_calls;
+        while (!pending.empty()) {
+            auto event = std::move(pending.front());
+            pending.pop_front();
+            event();
+        }
+    }
+    void sleep_ms(std::int32_t ms) override {
+        slept.push_back(ms);
+        log.push_back("sleep_ms " + std::to_string(ms));
+    }
+    void seed_random() override { random.seed_from_clock(clock_ms); }
+    std::int32_t random_int(std::int32_t low, std::int32_t high) override {
+        if (!scripted_draws.empty()) {
+            const std::int32_t draw = scripted_draws.front();
+            scripted_draws.pop_front();
+            return draw;
+        }
+        return random.random_int(low, high);
+    }
+    std::string to_text(std::int32_t n) override { return std::to_string(n); }
+    void play_sound(ByteView wav) override { sounds.push_back(wav.data()); }
+
+    std::map<std::string, Bytes> pictures;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> visible_flags;
+    std::map<std::string, std::int32_t> periods;
+    std::int32_t bar_position = 255;
+    std::vector<std::int32_t> written_positions;
+    std::uint32_t background = default_colour;
+    std::string focus;
+    int process_calls = 0;
+    int picture_reads = 0;
+    std::vector<std::int32_t> slept;
+    std::vector<const std::uint8_t*> sounds;  // identified by the bytes' address
+    std::vector<std::string> log;
+    std::deque<std::function<void()>> pending;
+    std::deque<std::int32_t> scripted_draws;
+    std::uint32_t clock_ms = 1000;
+    RandomGenerator random;
+};
+
+// Distinct stand-in media with the real pictures' length rules: every byte string differs in
+// length, so a test can tell which one was written or played by its address and its length.
+struct FakeMedia {
+    FakeMedia() {
+        std::size_t length = 100;
+        for (Bytes& bytes : storage) bytes.assign(length++, 0xAB);
+        std::size_t i = 0;
+        for (ByteView& view : media.unlit_arrow) view = storage[i++];
+        for (ByteView& view : media.lit_arrow) view = storage[i++];
+        media.blank = storage[i++];
+        media.hit_sound = storage[i++];
+        media.error_sound = storage[i++];
+        media.poor_sound = storage[i++];
+        for (ByteView& view : media.streak_sound) view = storage[i++];
+    }
+    std::array<Bytes, 17> storage;
+    Media media;
+};
+
+}  // namespace zindrav::testing
