@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -28,6 +30,20 @@ void note_buffer_size(void* /*udata*/, Uint8* /*stream*/, int len) {
     }
 }
 
+// ALSA writes its complaints about a missing device straight to stderr. SDL loads the library
+// itself; loading it first lets us hand it a handler that keeps quiet, without linking to it.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void keep_alsa_quiet() {
+    using SetHandler = int (*)(decltype(&ignore_alsa_error));
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignore_alsa_error);
+    }
+    // Stays loaded for the run, as SDL would keep it.
+}
+
 std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
     if (sound.format_tag != 1) return std::nullopt;
     if (sound.bits_per_sample == 16) return AUDIO_S16LSB;
@@ -40,6 +56,7 @@ std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
 SoundOutput::SoundOutput() {
     // SDL would otherwise take SIGINT and SIGTERM away from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    keep_alsa_quiet();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, requested_buffer_frames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack and checks its contents and control fields.
+set -euo pipefail
+cpack=$1 config=$2 out=$3 expected=$4
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out"
+"$cpack" --config "$config" -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; fail "cpack failed"; }
+shopt -s nullglob
+debs=("$out"/*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one .deb in $out, found ${#debs[@]}"
+deb=${debs[0]}
+dpkg-deb -I "$deb"
+
+# Regular files only: dpkg-deb also lists every directory.
+listing=$(dpkg-deb -c "$deb")
+diff -u <(grep -v '^#' "$expected" | LC_ALL=C sort) \
+        <(awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort) ||
+  fail "packaged files differ from $expected (- expected, + packaged)"
+grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/zindrav$' <<<"$listing" || fail "usr/bin/zindrav is not an executable owned by root"
+if awk '$2 != "root/root"' <<<"$listing" | grep -q .; then fail "files not owned by root"; fi
+
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_field() {
+  [ "$(field "$1")" = "$2" ] || fail "$1 is '$(field "$1")', expected '$2'"
+}
+expect_field Package zindrav
+expect_field Version 1.0.0-1
+expect_field Architecture "$(dpkg --print-architecture)"
+expect_field Section games
+expect_field Maintainer "ZindraV developers <dev@zindrav.invalid>"
+field Description | grep -q 'red zone' || fail "the description does not say what the game is"
+
+# Package names in Depends, without versions or alternatives.
+depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//')
+# The fonts are declared by hand; the libraries can only come from dpkg-shlibdeps reading the program.
+for package in fonts-wqy-zenhei fonts-arphic-uming libc6 libqt6widgets6 libsdl2-mixer-2.0-0; do
+  grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
+done
+echo "package $deb is complete"
