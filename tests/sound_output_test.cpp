@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "sound_output.h"
+#include "wav_check.h"
+
+namespace zindrav {
+namespace {
+
+// A stereo 16-bit WAV holding a constant level, so that mixed output can be read as sums.
+Bytes constant_wav(std::uint32_t rate, int frames, std::int16_t level) {
+    const std::uint32_t data = static_cast<std::uint32_t>(frames) * 4;
+    Bytes b;
+    b.reserve(44 + data);
+    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    tag("RIFF"), u32(36 + data), tag("WAVE");
+    tag("fmt "), u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
+    tag("data"), u32(data);
+    for (int i = 0; i < frames * 2; ++i) u16(static_cast<std::uint16_t>(level));
+    return b;
+}
+
+void sleep_for_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// SDL's disk driver writes what the device would play into a file.
+class DiskOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = std::filesystem::temp_directory_path() /
+               ("zindrav_mix_" + std::to_string(::getpid()) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+
+    // The left channel of everything written, as signed 16-bit samples.
+    std::vector<std::int16_t> left_channel() {
+        std::ifstream in(path, std::ios::binary);
+        const Bytes raw(std::istreambuf_iterator<char>(in), {});
+        std::vector<std::int16_t> left;
+        for (std::size_t i = 0; i + 3 < raw.size(); i += 4) {
+            std::int16_t sample;
+            std::memcpy(&sample, raw.data() + i, 2);
+            left.push_back(sample);
+        }
+        return left;
+    }
+
+    std::filesystem::path path;
+};
+
+TEST_F(DiskOutputTest, OverlappingSoundsAreMixedNotCut) {
+    const Bytes low = constant_wav(44100, 8820, 1000);   // 200 ms
+    const Bytes high = constant_wav(44100, 4410, 3000);  // 100 ms
+    {
+        SoundOutput output;
+        ASSERT_TRUE(output.is_open());
+        ASSERT_EQ(output.device_format()->frequency, 44100);
+        output.play(low);
+        sleep_for_ms(50);
+        output.play(high);
+        sleep_for_ms(400);
+    }
+    const auto left = left_channel();
+    const auto count = [&](std::int16_t level) { return std::count(left.begin(), left.end(), level); };
+    // Each sound sounded whole: alone, together, and low alone again after high ended.
+    EXPECT_EQ(count(1000) + count(4000), 8820);
+    EXPECT_EQ(count(4000) + count(3000), 4410);
+    EXPECT_GT(count(4000), 0);
+}
+
+TEST_F(DiskOutputTest, EightQuickClicksAreAllHeardAtFullLength) {
+    const Bytes click = constant_wav(44100, 1032, 500);  // 23 ms
+    {
+        SoundOutput output;
+        ASSERT_TRUE(output.is_open());
+        output.preload(click);
+        for (int i = 0; i < 8; ++i) {
+            output.play(click);
+            sleep_for_ms(5);
+        }
+        sleep_for_ms(300);
+    }
+    const auto left = left_channel();
+    long long total = 0;
+    for (std::int16_t s : left) total += s;
+    EXPECT_EQ(total, 8LL * 1032 * 500);
+}
+
+TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
+    const Bytes slow = constant_wav(22050, 2205, 800);  // 100 ms at half the device rate
+    {
+        SoundOutput output;
+        ASSERT_TRUE(output.is_open());
+        output.play(slow);
+        sleep_for_ms(300);
+    }
+    const auto left = left_channel();
+    const auto loud = std::count_if(left.begin(), left.end(), [](std::int16_t s) { return s > 400; });
+    EXPECT_NEAR(static_cast<double>(loud), 4410.0, 60.0);
+}
+
+TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SoundOutput output;
+    EXPECT_FALSE(output.is_open());
+    const Bytes click = constant_wav(44100, 100, 500);
+    output.preload(click);
+    output.play(click);
+    output.play(Bytes{1, 2, 3});
+    output.close();
+    EXPECT_FALSE(output.device_format());
+}
+
+}  // namespace
+}  // namespace zindrav
