@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with cpack and checks its contents and control fields.
 set -euo pipefail
-cpack=$1 config=$2 out=$3 expected=$4
+cpack=$1 config=$2 out=$3 expected=$4 version=$5
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -20,18 +20,18 @@ diff -u <(grep -v '^#' "$expected" | LC_ALL=C sort) \
         <(awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort) ||
   fail "packaged files differ from $expected (- expected, + packaged)"
 grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/zindrav$' <<<"$listing" || fail "usr/bin/zindrav is not an executable owned by root"
-if awk '$2 != "root/root"' <<<"$listing" | grep -q .; then fail "files not owned by root"; fi
+awk '$2 != "root/root" { bad = 1 } END { exit bad }' <<<"$listing" || fail "files not owned by root"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 expect_field() {
   [ "$(field "$1")" = "$2" ] || fail "$1 is '$(field "$1")', expected '$2'"
 }
 expect_field Package zindrav
-expect_field Version 1.0.0-1
+expect_field Version "$version-1"
 expect_field Architecture "$(dpkg --print-architecture)"
 expect_field Section games
 expect_field Maintainer "ZindraV developers <dev@zindrav.invalid>"
-field Description | grep -q 'red zone' || fail "the description does not say what the game is"
+[[ $(field Description) == *"red zone"* ]] || fail "the description does not say what the game is"
 
 # Package names in Depends, without versions or alternatives.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//')

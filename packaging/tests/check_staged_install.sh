@@ -2,7 +2,7 @@
 # Installs the build tree into a staging directory and checks what lands there: exactly the expected
 # files, and an entry, metadata, icons and program that refer to one another by the same names.
 set -euo pipefail
-cmake=$1 build=$2 stage=$3 expected=$4 app_id=$5
+cmake=$1 build=$2 stage=$3 expected=$4 app_id=$5 version=$6
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -15,23 +15,28 @@ diff -u <(grep -v '^#' "$expected" | LC_ALL=C sort) \
 
 cd "$stage/usr"
 entry=share/applications/$app_id.desktop
+[ -f "$entry" ] || fail "no desktop entry named $app_id.desktop"
 key() { sed -n "s/^$1=//p" "$entry"; }
 
 program=$(key Exec)
 [ -x "bin/$program" ] || fail "Exec=$program is not an installed program"
 # The shell matches the running window to its entry by the name the program announces.
 grep -qF "$app_id" "bin/$program" || fail "bin/$program does not announce itself as $app_id"
+[ "$(key StartupWMClass)" = "$program" ] || fail "StartupWMClass is not $program, the window class Qt gives it"
 
 icon=$(key Icon)
 [ "$icon" = "$app_id" ] || fail "Icon=$icon, but the icons are installed as $app_id"
 for size in 16 24 32 48 64; do
   png=share/icons/hicolor/${size}x${size}/apps/$icon.png
-  file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png is not a $size x $size PNG: $(file -b "$png")"
+  kind=$(file -b "$png")
+  [[ $kind == "PNG image data, $size x $size,"* ]] || fail "$png is not a $size x $size PNG: $kind"
 done
-file -b "share/icons/hicolor/scalable/apps/$icon.svg" | grep -q '^SVG' || fail "the scalable icon is not an SVG"
+[[ $(file -b "share/icons/hicolor/scalable/apps/$icon.svg") == SVG* ]] || fail "the scalable icon is not an SVG"
 
 metainfo=share/metainfo/$app_id.metainfo.xml
 grep -qF "<id>$app_id</id>" "$metainfo" || fail "$metainfo does not carry the id $app_id"
 grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "$metainfo does not launch $app_id.desktop"
+# Software centres show the release notes of the version the project builds.
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "$metainfo has no release $version"
 echo "staged install matches $expected"

@@ -5,7 +5,7 @@ entry=$1
 
 status=0
 report=$(desktop-file-validate "$entry" 2>&1) || status=$?
-if [ "$status" -ne 0 ] || grep -v ': hint: ' <<<"$report" | grep -q .; then
+if [ "$status" -ne 0 ] || { [ -n "$report" ] && grep -qv ': hint: ' <<<"$report"; }; then
   echo "$report"
   echo "FAIL: desktop-file-validate rejects $entry"
   exit 1
