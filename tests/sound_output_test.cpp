@@ -101,6 +101,22 @@ TEST_F(DiskOutputTest, EightQuickClicksAreAllHeardAtFullLength) {
     EXPECT_EQ(total, 8LL * 1032 * 500);
 }
 
+TEST_F(DiskOutputTest, PastTheLastFreeChannelNewSoundsAreDroppedAndNoneIsCut) {
+    const Bytes tone = constant_wav(44100, 4410, 100);  // 100 ms
+    constexpr int extra = 5;
+    {
+        SoundOutput output;
+        ASSERT_TRUE(output.is_open());
+        output.preload(tone);
+        for (int i = 0; i < SoundOutput::channel_count + extra; ++i) output.play(tone);
+        sleep_for_ms(350);
+    }
+    const auto left = left_channel();
+    long long total = 0;
+    for (std::int16_t s : left) total += s;
+    EXPECT_EQ(total, static_cast<long long>(SoundOutput::channel_count) * 4410 * 100);
+}
+
 TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
     const Bytes slow = constant_wav(22050, 2205, 800);  // 100 ms at half the device rate
     {
