@@ -9,9 +9,8 @@ namespace zindrav {
 
 namespace {
 
-// Far larger than any picture of the game, small enough that a forged header cannot make us
-// allocate gigabytes.
-constexpr JDIMENSION max_side = 4096;
+// Far larger than any picture of the game, small enough that a forged header costs little.
+constexpr JDIMENSION max_side = 1024;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -24,10 +23,10 @@ struct ErrorManager {
     std::longjmp(errors->escape, 1);
 }
 
-// Warnings mean corrupt or truncated data (libjpeg pads a short stream with an end marker);
-// count them so that such bytes give no picture rather than a half-grey one.
-void count_warnings(j_common_ptr info, int level) {
-    if (level < 0) ++info->err->num_warnings;
+// A warning means corrupt or truncated data (libjpeg would pad a short stream with an end marker
+// and go on); give up at once, so such bytes give no picture rather than a half-grey one, quickly.
+void fail_on_warning(j_common_ptr info, int level) {
+    if (level < 0) escape_on_error(info);
 }
 
 // Kept apart from decode_jpeg so that no object with a destructor lives across setjmp.
@@ -61,7 +60,7 @@ std::optional<RgbImage> decode_jpeg(ByteView bytes) {
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = escape_on_error;
-    errors.base.emit_message = count_warnings;
+    errors.base.emit_message = fail_on_warning;
     if (setjmp(errors.escape) != 0) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
@@ -69,7 +68,7 @@ std::optional<RgbImage> decode_jpeg(ByteView bytes) {
     jpeg_create_decompress(&info);
     // The memory source never reads outside the buffer.
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    const bool complete = read_pixels(info, image) && errors.base.num_warnings == 0;
+    const bool complete = read_pixels(info, image);
     jpeg_destroy_decompress(&info);
     if (!complete) return std::nullopt;
     return image;

@@ -104,7 +104,11 @@ void WindowLayer::set_visible(std::string_view control, bool visible) {
     }
 }
 
-void WindowLayer::set_period(std::string_view timer, std::int32_t ms) { need(m_window->timer(timer), timer)->set_period(ms); }
+void WindowLayer::set_period(std::string_view timer, std::int32_t ms) {
+    DrillTimer* target = need(m_window->timer(timer), timer);
+    // A handler still running after the close must not start the timers again.
+    if (!m_closed) target->set_period(ms);
+}
 
 void WindowLayer::set_position(std::string_view bar, std::int32_t position) {
     need(m_window->timing_bar(bar), bar)->set_stored_position(position);

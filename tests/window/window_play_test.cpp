@@ -73,7 +73,10 @@ TEST_F(WindowTest, AHeldSpaceBarNestsBoundedAndHandlesEveryPressInOrder) {
 }
 
 TEST_F(WindowTest, ClosingInsideAHandlersEventProcessingEndsHarmlessly) {
+    // The seventh perfect press would start the flash after its pause.
+    drill.state_for_test().streak_count = 6;
     type_row();
+    layer.set_position("滑块条1", 254);
     // The close arrives while the space press pumps events before its pause.
     QTimer::singleShot(0, &layer.window(), &QWidget::close);
     press(Qt::Key_Space);
@@ -83,6 +86,7 @@ TEST_F(WindowTest, ClosingInsideAHandlersEventProcessingEndsHarmlessly) {
     // The handler finished its row after the close, on controls that are still there.
     for (int b = 0; b < 8; ++b) EXPECT_EQ(drill.state().hit_flag[b], 0);
     EXPECT_FALSE(timer("时钟1")->running());
+    EXPECT_FALSE(timer("时钟2")->running());
     // Nothing more reaches the drill.
     const std::size_t heard = sounds.size();
     press(Qt::Key_A);
