@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <dlfcn.h>
 
@@ -100,13 +101,19 @@ std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
     Converted converted;
     converted.key_data = wav.data();
     converted.key_size = wav.size();
-    converted.samples.resize(length * static_cast<std::size_t>(cvt.len_mult));
-    std::memcpy(converted.samples.data(), sound->samples.data(), length);
-    cvt.buf = converted.samples.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
-    const int converted_length = cvt.needed ? cvt.len_cvt : cvt.len;
-    converted.samples.resize(static_cast<std::size_t>(converted_length));
+    if (!cvt.needed) {
+        converted.samples.assign(sound->samples.begin(), sound->samples.begin() + static_cast<std::ptrdiff_t>(length));
+    } else {
+        // SDL needs len_mult times the input as room (8 for 22.05 to 44.1 kHz) but returns far
+        // less: convert in a scratch buffer, left uninitialised so that only the pages SDL uses
+        // are touched, and keep an exact copy of the result.
+        const std::unique_ptr<std::uint8_t[]> work(new std::uint8_t[length * static_cast<std::size_t>(cvt.len_mult)]);
+        std::memcpy(work.get(), sound->samples.data(), length);
+        cvt.buf = work.get();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
+        converted.samples.assign(work.get(), work.get() + cvt.len_cvt);
+    }
     converted.chunk = Mix_QuickLoad_RAW(converted.samples.data(), static_cast<Uint32>(converted.samples.size()));
     if (!converted.chunk) return std::nullopt;
     return converted;

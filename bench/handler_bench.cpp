@@ -1,0 +1,330 @@
+// Cost of the drill's handlers through the real window layer, with the repaint they cause forced
+// inside the measurement: Google Benchmark drives the iterations, each one timed by hand so that
+// the set-up between them stays out, and the per-call times give the median and p99.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QWindow>
+#include <SDL_mixer.h>
+#include <benchmark/benchmark.h>
+
+#include "application_setup.h"
+#include "built_in_media.h"
+#include "control_names.h"
+#include "drill.h"
+#include "rule_tables.h"
+#include "sound_output.h"
+#include "stats.h"
+#include "window_layer.h"
+
+using namespace zindrav;
+using namespace zindrav::bench;
+
+namespace {
+
+// Forwards to the window layer and keeps count of the time spent in sleep_ms, so that the space
+// press can be measured without its 300 ms pause: the pause actually measured is subtracted.
+class PauseTimingHost final : public DrillHost {
+public:
+    explicit PauseTimingHost(WindowLayer& layer) : m_layer(layer) {}
+
+    Clock::duration slept{};
+
+    void set_picture(std::string_view box, ByteView bytes) override { m_layer.set_picture(box, bytes); }
+    Bytes get_picture(std::string_view box) override { return m_layer.get_picture(box); }
+    void set_text(std::string_view label, std::string_view text) override { m_layer.set_text(label, text); }
+    void set_visible(std::string_view control, bool visible) override { m_layer.set_visible(control, visible); }
+    void set_period(std::string_view timer, std::int32_t ms) override { m_layer.set_period(timer, ms); }
+    void set_position(std::string_view bar, std::int32_t position) override { m_layer.set_position(bar, position); }
+    std::int32_t get_position(std::string_view bar) override { return m_layer.get_position(bar); }
+    void set_background(std::uint32_t colour) override { m_layer.set_background(colour); }
+    void set_focus(std::string_view control) override { m_layer.set_focus(control); }
+    void process_events() override { m_layer.process_events(); }
+    void sleep_ms(std::int32_t ms) override {
+        const auto start = Clock::now();
+        m_layer.sleep_ms(ms);
+        slept += Clock::now() - start;
+    }
+    void seed_random() override { m_layer.seed_random(); }
+    std::int32_t random_int(std::int32_t low, std::int32_t high) override { return m_layer.random_int(low, high); }
+    std::string to_text(std::int32_t n) override { return m_layer.to_text(n); }
+    void play_sound(ByteView wav) override { m_layer.play_sound(wav); }
+
+private:
+    WindowLayer& m_layer;
+};
+
+// Counts paint events per widget, to show what a handler's repaint covers.
+class PaintCounter : public QObject {
+public:
+    struct Count {
+        int paints = 0;
+        long long pixels = 0;
+    };
+    std::map<std::string, Count> counts;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent*>(event)->rect();
+            std::string name = watched->objectName().toStdString();
+            if (name.empty()) name = watched->metaObject()->className();
+            Count& c = counts[name];
+            ++c.paints;
+            c.pixels += static_cast<long long>(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+struct Game {
+    Media media = built_in_media();
+    SoundOutput sound;
+    WindowLayer layer{media, [this](ByteView wav) { sound.play(wav); }};
+    PauseTimingHost host{layer};
+    Drill drill{host, media};
+
+    Game() {
+        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound}) sound.preload(wav);
+        for (ByteView wav : media.streak_sound) sound.preload(wav);
+        layer.bind(drill);
+        layer.start();
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (!(layer.window().windowHandle() && layer.window().windowHandle()->isExposed()) && Clock::now() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        QCoreApplication::processEvents();
+        // No tick may land inside a measured call; the handlers' own cost is what is measured.
+        layer.window().stop_timers();
+    }
+
+    // The repaint a handler asked for with update() happens when the event loop handles the
+    // window's posted UpdateRequest; sending it now paints and flushes inside the measurement.
+    void paint_now() { QCoreApplication::sendPostedEvents(&layer.window(), QEvent::UpdateRequest); }
+
+    // Untimed: every sound stopped, so that each play finds a free channel as in play.
+    void quiet() { Mix_HaltChannel(-1); }
+
+    void fresh_row() {
+        DrillState& s = drill.state_for_test();
+        s.hit_flag.fill(0);
+        for (int b = 0; b < 8; ++b) layer.set_picture(names::key_box[b], media.unlit_arrow[s.arrow_code[b] - 1]);
+        paint_now();
+    }
+};
+
+Game* g_game = nullptr;
+
+std::int32_t key_for_arrow(std::int32_t arrow_code) {
+    for (const rules::CursorKey& key : rules::cursor_keys) {
+        if (key.arrow_code == arrow_code) return key.key_code;
+    }
+    return 0;
+}
+
+struct Row {
+    std::string name;
+    double median_us, p99_us, max_us, pause_ms;
+    std::size_t calls;
+};
+std::vector<Row> g_rows;
+
+void report(benchmark::State& state, const char* name, const std::vector<double>& us, double pause_ms) {
+    state.counters["median_us"] = median(us);
+    state.counters["p99_us"] = percentile(us, 99);
+    state.counters["max_us"] = maximum(us);
+    g_rows.push_back({name, median(us), percentile(us, 99), maximum(us), pause_ms, us.size()});
+}
+
+// Untimed set-up, then the timed call; the iteration's time is what the call took.
+template <typename Setup, typename Call>
+void run(benchmark::State& state, const char* name, Setup setup, Call call) {
+    std::vector<double> us;
+    us.reserve(static_cast<std::size_t>(state.max_iterations));
+    Clock::duration excluded{};
+    for (auto _ : state) {
+        setup();
+        const auto start = Clock::now();
+        const Clock::duration extra = call();
+        const auto spent = Clock::now() - start - extra;
+        excluded += extra;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+        us.push_back(micros(spent));
+    }
+    report(state, name, us, us.empty() ? 0.0 : millis(excluded) / static_cast<double>(us.size()));
+}
+
+// The next box of the row gets its own arrow: one decode, one box repainted.
+void BM_KeyCorrect(benchmark::State& state) {
+    Game& g = *g_game;
+    int box = 0;
+    run(state, "KeyCorrect",
+        [&] {
+            g.quiet();
+            if (box == 8) box = 0;
+            if (box == 0) g.fresh_row();
+        },
+        [&] {
+            g.drill.handle_key_down(key_for_arrow(g.drill.state().arrow_code[box]), 0);
+            g.paint_now();
+            ++box;
+            return Clock::duration{};
+        });
+}
+
+// Another arrow than the box shows: the error sound and the whole row restored, eight decodes.
+void BM_KeyWrong(benchmark::State& state) {
+    Game& g = *g_game;
+    run(state, "KeyWrong",
+        [&] {
+            g.quiet();
+            g.fresh_row();
+        },
+        [&] {
+            const std::int32_t shown = g.drill.state().arrow_code[0];
+            g.drill.handle_key_down(key_for_arrow(shown % 4 + 1), 0);
+            g.paint_now();
+            return Clock::duration{};
+        });
+}
+
+// A letter with the row unfinished: the miss steps (sound, streak label hidden, flash stopped).
+void BM_KeyMiss(benchmark::State& state) {
+    Game& g = *g_game;
+    run(state, "KeyMiss", [&] { g.quiet(); }, [&] {
+        g.drill.handle_key_down('A', 0);
+        g.paint_now();
+        return Clock::duration{};
+    });
+}
+
+// Space on a finished row in the perfect zone: verdict, then blank, restore and deal the row.
+// The pause inside (the measured sleep_ms) is subtracted.
+void BM_SpacePerfect(benchmark::State& state) {
+    Game& g = *g_game;
+    run(state, "SpacePerfect",
+        [&] {
+            g.quiet();
+            DrillState& s = g.drill.state_for_test();
+            s.hit_flag.fill(1);
+            s.streak_count = 0;
+            g.layer.set_position(names::timing_bar, 254);
+            g.paint_now();
+            g.host.slept = {};
+        },
+        [&] {
+            g.drill.handle_key_down(rules::key_space, 0);
+            g.paint_now();
+            return g.host.slept;
+        });
+}
+
+// Space on an unfinished row: the miss steps, then blank, restore and deal. Pause subtracted.
+void BM_SpaceMiss(benchmark::State& state) {
+    Game& g = *g_game;
+    run(state, "SpaceMiss",
+        [&] {
+            g.quiet();
+            g.drill.state_for_test().hit_flag.fill(0);
+            g.host.slept = {};
+        },
+        [&] {
+            g.drill.handle_key_down(rules::key_space, 0);
+            g.paint_now();
+            return g.host.slept;
+        });
+}
+
+// One marker step and the bar's repaint.
+void BM_MarkerTick(benchmark::State& state) {
+    Game& g = *g_game;
+    run(state, "MarkerTick", [] {}, [&] {
+        g.drill.handle_marker_tick();
+        g.paint_now();
+        return Clock::duration{};
+    });
+}
+
+// The step alone; its repaint is done untimed before the next one.
+void BM_MarkerTickNoPaint(benchmark::State& state) {
+    Game& g = *g_game;
+    run(state, "MarkerTickNoPaint", [&] { g.paint_now(); }, [&] {
+        g.drill.handle_marker_tick();
+        return Clock::duration{};
+    });
+}
+
+BENCHMARK(BM_KeyCorrect)->UseManualTime()->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyWrong)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyMiss)->UseManualTime()->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpacePerfect)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpaceMiss)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkerTick)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkerTickNoPaint)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// What one call repaints, counted apart from the timed runs.
+void print_repaint_areas(Game& g) {
+    PaintCounter counter;
+    const auto measure = [&](const char* what, auto call) {
+        counter.counts.clear();
+        qApp->installEventFilter(&counter);
+        call();
+        qApp->removeEventFilter(&counter);
+        std::printf("  %-13s", what);
+        for (const auto& [name, c] : counter.counts) std::printf(" %s:%d/%lldpx", name.c_str(), c.paints, c.pixels);
+        std::printf("\n");
+    };
+    std::printf("repaints of one call (widget:paints/pixels):\n");
+    g.fresh_row();
+    measure("correct key", [&] {
+        g.drill.handle_key_down(key_for_arrow(g.drill.state().arrow_code[0]), 0);
+        g.paint_now();
+    });
+    g.fresh_row();
+    measure("wrong arrow", [&] {
+        g.drill.handle_key_down(key_for_arrow(g.drill.state().arrow_code[0] % 4 + 1), 0);
+        g.paint_now();
+    });
+    measure("miss", [&] {
+        g.drill.handle_key_down('A', 0);
+        g.paint_now();
+    });
+    measure("marker tick", [&] {
+        g.drill.handle_marker_tick();
+        g.paint_now();
+    });
+    g.quiet();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    default_environment();
+    QApplication app(argc, argv);
+    set_up_application(app);
+    auto game = std::make_unique<Game>();
+    g_game = game.get();
+    std::printf("sound driver for the handlers: %s (open: %s)\n", std::getenv("SDL_AUDIODRIVER"),
+                game->sound.is_open() ? "yes" : "no");
+    print_repaint_areas(*game);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nhandler cost per call, repaint included (us):\n");
+    std::printf("  %-24s %9s %9s %9s %6s\n", "", "median", "p99", "max", "calls");
+    for (const Row& r : g_rows) {
+        const std::string& name = r.name;
+        std::printf("  %-24s %9.2f %9.2f %9.2f %6zu", name.c_str(), r.median_us, r.p99_us, r.max_us, r.calls);
+        if (r.pause_ms > 0) std::printf("   (pause of %.2f ms a call measured and left out)", r.pause_ms);
+        std::printf("\n");
+        std::printf("RESULT handler %s median_us=%.3f p99_us=%.3f max_us=%.3f\n", name.c_str(), r.median_us, r.p99_us,
+                    r.max_us);
+    }
+    game->sound.close();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Cost of SoundOutput::play and the buffer length the device really gave, on the driver SDL picks
+// (SDL_AUDIODRIVER chooses one; "disk" writes to SDL_DISKAUDIOFILE and is always there).
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "built_in_media.h"
+#include "sound_output.h"
+#include "stats.h"
+
+using namespace zindrav;
+using namespace zindrav::bench;
+
+int main() {
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    const Media media = built_in_media();
+    SoundOutput sound;
+    if (!sound.is_open()) {
+        std::printf("sound, driver %s: no device could be opened\n", asked ? asked : "(SDL's choice)");
+        std::printf("RESULT sound driver=none\n");
+        return 0;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound}) sound.preload(wav);
+    for (ByteView wav : media.streak_sound) sound.preload(wav);
+
+    // The device reports its buffer once it has called back.
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (sound.buffer_frames() == 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    const auto time_plays = [&](ByteView wav, int count) {
+        std::vector<double> us;
+        for (int i = 0; i < count; ++i) {
+            // Untimed: a free channel for every play, and the mixer thread given time to run.
+            Mix_HaltChannel(-1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            const auto start = Clock::now();
+            sound.play(wav);
+            us.push_back(micros(Clock::now() - start));
+        }
+        return us;
+    };
+    const std::vector<double> preloaded = time_plays(media.hit_sound, 500);
+    // A sound not preloaded is converted on every play.
+    const Bytes copy(media.hit_sound.begin(), media.hit_sound.end());
+    const std::vector<double> converted = time_plays(ByteView(copy.data(), copy.size()), 100);
+
+    const auto format = sound.device_format();
+    const int frames = sound.buffer_frames();
+    const double buffer_ms = format && format->frequency > 0 ? 1000.0 * frames / format->frequency : 0.0;
+    std::printf("sound, driver %s: %d Hz, %d channels\n", driver, format ? format->frequency : 0,
+                format ? format->channels : 0);
+    std::printf("  play, preloaded hit sound: median %.2f us  p99 %.2f us  max %.2f us (%zu plays)\n", median(preloaded),
+                percentile(preloaded, 99), maximum(preloaded), preloaded.size());
+    std::printf("  play, sound not preloaded: median %.2f us  p99 %.2f us\n", median(converted),
+                percentile(converted, 99));
+    std::printf("  output buffer: %d frames = %.2f ms (512 frames asked)\n", frames, buffer_ms);
+    std::printf("RESULT sound driver=%s play_median_us=%.2f buffer_frames=%d buffer_ms=%.2f\n", driver,
+                median(preloaded), frames, buffer_ms);
+    sound.close();
+    return 0;
+}
