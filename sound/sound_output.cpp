@@ -54,7 +54,11 @@ std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
 
 }  // namespace
 
-SoundOutput::SoundOutput() {
+SoundOutput::SoundOutput(std::vector<ByteView> preloads)
+    : m_opening([this, preloads = std::move(preloads)] { open(preloads); }) {}
+
+// Runs on the opening thread; nothing else touches the output until finish_opening joins it.
+void SoundOutput::open(const std::vector<ByteView>& preloads) {
     // SDL would otherwise take SIGINT and SIGTERM away from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     keep_alsa_quiet();
@@ -67,11 +71,27 @@ SoundOutput::SoundOutput() {
     Mix_AllocateChannels(channel_count);
     Mix_SetPostMix(note_buffer_size, nullptr);
     m_open = true;
+    // Resampling the built-in sounds is the slowest part of start-up.
+    for (ByteView wav : preloads) convert_once(wav);
+}
+
+void SoundOutput::finish_opening() {
+    if (m_opening.joinable()) m_opening.join();
 }
 
 SoundOutput::~SoundOutput() { close(); }
 
-std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() const {
+bool SoundOutput::is_open() {
+    finish_opening();
+    return m_open;
+}
+
+std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() {
+    finish_opening();
+    return query_device();
+}
+
+std::optional<SoundOutput::DeviceFormat> SoundOutput::query_device() const {
     DeviceFormat spec;
     if (!m_open || !Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels)) return std::nullopt;
     return spec;
@@ -83,7 +103,7 @@ std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
     const auto sound = check_wav(wav);
     if (!sound) return std::nullopt;
     const auto format = sdl_format(*sound);
-    const auto device = device_format();
+    const auto device = query_device();
     if (!format || !device || sound->channels == 0 || sound->channels > 8 || sound->sample_rate == 0) {
         return std::nullopt;
     }
@@ -120,7 +140,12 @@ std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
 }
 
 void SoundOutput::preload(ByteView wav) {
-    if (!m_open || find_preloaded(wav)) return;
+    finish_opening();
+    if (m_open) convert_once(wav);
+}
+
+void SoundOutput::convert_once(ByteView wav) {
+    if (find_preloaded(wav)) return;
     if (auto converted = convert(wav)) m_preloaded.push_back(std::move(*converted));
 }
 
@@ -132,6 +157,7 @@ SoundOutput::Converted* SoundOutput::find_preloaded(ByteView wav) {
 }
 
 void SoundOutput::play(ByteView wav) {
+    finish_opening();
     if (!m_open) return;
     if (Converted* sound = find_preloaded(wav)) {
         // No free channel: the sound is dropped and nothing playing is cut short.
@@ -163,6 +189,7 @@ void SoundOutput::free_chunk(Converted& sound) {
 }
 
 void SoundOutput::close() {
+    finish_opening();
     if (!m_open) return;
     Mix_HaltChannel(-1);
     for (Converted& sound : m_transient) free_chunk(sound);

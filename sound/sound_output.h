@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "bytes.h"
@@ -20,13 +21,15 @@ public:
         int channels = 0;
     };
 
-    SoundOutput();
+    // Opens the device and converts the given sounds (see preload) on a thread of its own, so the
+    // window need not wait for them; the first call that needs the device waits instead.
+    explicit SoundOutput(std::vector<ByteView> preloads = {});
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    bool is_open() const { return m_open; }
-    std::optional<DeviceFormat> device_format() const;
+    bool is_open();
+    std::optional<DeviceFormat> device_format();
     // Frames the device asks for in one callback, once it has asked; 0 before that.
     int buffer_frames() const;
 
@@ -49,14 +52,20 @@ private:
         int channel = -1;
     };
 
+    void open(const std::vector<ByteView>& preloads);
+    void finish_opening();
+    void convert_once(ByteView wav);
     Converted* find_preloaded(ByteView wav);
     std::optional<Converted> convert(ByteView wav) const;
+    std::optional<DeviceFormat> query_device() const;
     void free_finished_transients();
     static void free_chunk(Converted& sound);
 
     bool m_open = false;
     std::vector<Converted> m_preloaded;
     std::vector<Converted> m_transient;
+    // Last, so that it starts once everything it writes exists.
+    std::thread m_opening;
 };
 
 }  // namespace zindrav

@@ -96,6 +96,8 @@ void WindowLayer::set_text(std::string_view label, std::string_view text) {
 
 void WindowLayer::set_visible(std::string_view control, bool visible) {
     QWidget* widget = need(m_window->widget(control), control);
+    // Every miss hides the streak label; when it is hidden already there is nothing to repaint.
+    if (widget->isHidden() == !visible) return;
     widget->setVisible(visible);
     if (visible) {
         widget->repaint();
