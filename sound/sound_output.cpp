@@ -55,7 +55,11 @@ std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
 }  // namespace
 
 SoundOutput::SoundOutput(std::vector<ByteView> preloads)
-    : m_opening([this, preloads = std::move(preloads)] { open(preloads); }) {}
+    : m_opening([this, preloads = std::move(preloads)] {
+          open(preloads);
+          // SDL frees its per-thread data only for threads it made itself.
+          SDL_TLSCleanup();
+      }) {}
 
 // Runs on the opening thread; nothing else touches the output until finish_opening joins it.
 void SoundOutput::open(const std::vector<ByteView>& preloads) {
