@@ -12,7 +12,7 @@ namespace zindrav::bench {
 // CPU-bound child processes that spin until stopped. Start them before any thread exists: a
 // forked child of a threaded process may only spin, which is all these do.
 class CpuLoad {
-public:
+  public:
     explicit CpuLoad(int processes) {
         for (int i = 0; i < processes; ++i) {
             const pid_t pid = fork();
@@ -37,7 +37,7 @@ public:
         m_children.clear();
     }
 
-private:
+  private:
     std::vector<pid_t> m_children;
 };
 

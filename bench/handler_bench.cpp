@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QWindow>
-#include <SDL_mixer.h>
-#include <benchmark/benchmark.h>
 
 #include "application_setup.h"
 #include "built_in_media.h"
@@ -31,17 +31,27 @@ namespace {
 // Forwards to the window layer and keeps count of the time spent in sleep_ms, so that the space
 // press can be measured without its 300 ms pause: the pause actually measured is subtracted.
 class PauseTimingHost final : public DrillHost {
-public:
+  public:
     explicit PauseTimingHost(WindowLayer& layer) : m_layer(layer) {}
 
     Clock::duration slept{};
 
-    void set_picture(std::string_view box, ByteView bytes) override { m_layer.set_picture(box, bytes); }
+    void set_picture(std::string_view box, ByteView bytes) override {
+        m_layer.set_picture(box, bytes);
+    }
     Bytes get_picture(std::string_view box) override { return m_layer.get_picture(box); }
-    void set_text(std::string_view label, std::string_view text) override { m_layer.set_text(label, text); }
-    void set_visible(std::string_view control, bool visible) override { m_layer.set_visible(control, visible); }
-    void set_period(std::string_view timer, std::int32_t ms) override { m_layer.set_period(timer, ms); }
-    void set_position(std::string_view bar, std::int32_t position) override { m_layer.set_position(bar, position); }
+    void set_text(std::string_view label, std::string_view text) override {
+        m_layer.set_text(label, text);
+    }
+    void set_visible(std::string_view control, bool visible) override {
+        m_layer.set_visible(control, visible);
+    }
+    void set_period(std::string_view timer, std::int32_t ms) override {
+        m_layer.set_period(timer, ms);
+    }
+    void set_position(std::string_view bar, std::int32_t position) override {
+        m_layer.set_position(bar, position);
+    }
     std::int32_t get_position(std::string_view bar) override { return m_layer.get_position(bar); }
     void set_background(std::uint32_t colour) override { m_layer.set_background(colour); }
     void set_focus(std::string_view control) override { m_layer.set_focus(control); }
@@ -52,17 +62,19 @@ public:
         slept += Clock::now() - start;
     }
     void seed_random() override { m_layer.seed_random(); }
-    std::int32_t random_int(std::int32_t low, std::int32_t high) override { return m_layer.random_int(low, high); }
+    std::int32_t random_int(std::int32_t low, std::int32_t high) override {
+        return m_layer.random_int(low, high);
+    }
     std::string to_text(std::int32_t n) override { return m_layer.to_text(n); }
     void play_sound(ByteView wav) override { m_layer.play_sound(wav); }
 
-private:
+  private:
     WindowLayer& m_layer;
 };
 
 // Counts paint events per widget, to show what a handler's repaint covers.
 class PaintCounter : public QObject {
-public:
+  public:
     struct Count {
         int paints = 0;
         long long pixels = 0;
@@ -90,12 +102,14 @@ struct Game {
     Drill drill{host, media};
 
     Game() {
-        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound}) sound.preload(wav);
+        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound})
+            sound.preload(wav);
         for (ByteView wav : media.streak_sound) sound.preload(wav);
         layer.bind(drill);
         layer.start();
         const auto until = Clock::now() + std::chrono::seconds(5);
-        while (!(layer.window().windowHandle() && layer.window().windowHandle()->isExposed()) && Clock::now() < until) {
+        while (!(layer.window().windowHandle() && layer.window().windowHandle()->isExposed()) &&
+               Clock::now() < until) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         QCoreApplication::processEvents();
@@ -113,7 +127,8 @@ struct Game {
     void fresh_row() {
         DrillState& s = drill.state_for_test();
         s.hit_flag.fill(0);
-        for (int b = 0; b < 8; ++b) layer.set_picture(names::key_box[b], media.unlit_arrow[s.arrow_code[b] - 1]);
+        for (int b = 0; b < 8; ++b)
+            layer.set_picture(names::key_box[b], media.unlit_arrow[s.arrow_code[b] - 1]);
         paint_now();
     }
 };
@@ -134,7 +149,8 @@ struct Row {
 };
 std::vector<Row> g_rows;
 
-void report(benchmark::State& state, const char* name, const std::vector<double>& us, double pause_ms) {
+void report(benchmark::State& state, const char* name, const std::vector<double>& us,
+            double pause_ms) {
     state.counters["median_us"] = median(us);
     state.counters["p99_us"] = percentile(us, 99);
     state.counters["max_us"] = maximum(us);
@@ -163,7 +179,8 @@ void run(benchmark::State& state, const char* name, Setup setup, Call call) {
 void BM_KeyCorrect(benchmark::State& state) {
     Game& g = *g_game;
     int box = 0;
-    run(state, "KeyCorrect",
+    run(
+        state, "KeyCorrect",
         [&] {
             g.quiet();
             if (box == 8) box = 0;
@@ -180,7 +197,8 @@ void BM_KeyCorrect(benchmark::State& state) {
 // Another arrow than the box shows: the error sound and the whole row restored, eight decodes.
 void BM_KeyWrong(benchmark::State& state) {
     Game& g = *g_game;
-    run(state, "KeyWrong",
+    run(
+        state, "KeyWrong",
         [&] {
             g.quiet();
             g.fresh_row();
@@ -196,18 +214,21 @@ void BM_KeyWrong(benchmark::State& state) {
 // A letter with the row unfinished: the miss steps (sound, streak label hidden, flash stopped).
 void BM_KeyMiss(benchmark::State& state) {
     Game& g = *g_game;
-    run(state, "KeyMiss", [&] { g.quiet(); }, [&] {
-        g.drill.handle_key_down('A', 0);
-        g.paint_now();
-        return Clock::duration{};
-    });
+    run(
+        state, "KeyMiss", [&] { g.quiet(); },
+        [&] {
+            g.drill.handle_key_down('A', 0);
+            g.paint_now();
+            return Clock::duration{};
+        });
 }
 
 // Space on a finished row in the perfect zone: verdict, then blank, restore and deal the row.
 // The pause inside (the measured sleep_ms) is subtracted.
 void BM_SpacePerfect(benchmark::State& state) {
     Game& g = *g_game;
-    run(state, "SpacePerfect",
+    run(
+        state, "SpacePerfect",
         [&] {
             g.quiet();
             DrillState& s = g.drill.state_for_test();
@@ -227,7 +248,8 @@ void BM_SpacePerfect(benchmark::State& state) {
 // Space on an unfinished row: the miss steps, then blank, restore and deal. Pause subtracted.
 void BM_SpaceMiss(benchmark::State& state) {
     Game& g = *g_game;
-    run(state, "SpaceMiss",
+    run(
+        state, "SpaceMiss",
         [&] {
             g.quiet();
             g.drill.state_for_test().hit_flag.fill(0);
@@ -243,20 +265,24 @@ void BM_SpaceMiss(benchmark::State& state) {
 // One marker step and the bar's repaint.
 void BM_MarkerTick(benchmark::State& state) {
     Game& g = *g_game;
-    run(state, "MarkerTick", [] {}, [&] {
-        g.drill.handle_marker_tick();
-        g.paint_now();
-        return Clock::duration{};
-    });
+    run(
+        state, "MarkerTick", [] {},
+        [&] {
+            g.drill.handle_marker_tick();
+            g.paint_now();
+            return Clock::duration{};
+        });
 }
 
 // The step alone; its repaint is done untimed before the next one.
 void BM_MarkerTickNoPaint(benchmark::State& state) {
     Game& g = *g_game;
-    run(state, "MarkerTickNoPaint", [&] { g.paint_now(); }, [&] {
-        g.drill.handle_marker_tick();
-        return Clock::duration{};
-    });
+    run(
+        state, "MarkerTickNoPaint", [&] { g.paint_now(); },
+        [&] {
+            g.drill.handle_marker_tick();
+            return Clock::duration{};
+        });
 }
 
 BENCHMARK(BM_KeyCorrect)->UseManualTime()->Iterations(4000)->Unit(benchmark::kMicrosecond);
@@ -276,7 +302,8 @@ void print_repaint_areas(Game& g) {
         call();
         qApp->removeEventFilter(&counter);
         std::printf("  %-13s", what);
-        for (const auto& [name, c] : counter.counts) std::printf(" %s:%d/%lldpx", name.c_str(), c.paints, c.pixels);
+        for (const auto& [name, c] : counter.counts)
+            std::printf(" %s:%d/%lldpx", name.c_str(), c.paints, c.pixels);
         std::printf("\n");
     };
     std::printf("repaints of one call (widget:paints/pixels):\n");
@@ -319,11 +346,13 @@ int main(int argc, char** argv) {
     std::printf("  %-24s %9s %9s %9s %6s\n", "", "median", "p99", "max", "calls");
     for (const Row& r : g_rows) {
         const std::string& name = r.name;
-        std::printf("  %-24s %9.2f %9.2f %9.2f %6zu", name.c_str(), r.median_us, r.p99_us, r.max_us, r.calls);
-        if (r.pause_ms > 0) std::printf("   (pause of %.2f ms a call measured and left out)", r.pause_ms);
+        std::printf("  %-24s %9.2f %9.2f %9.2f %6zu", name.c_str(), r.median_us, r.p99_us, r.max_us,
+                    r.calls);
+        if (r.pause_ms > 0)
+            std::printf("   (pause of %.2f ms a call measured and left out)", r.pause_ms);
         std::printf("\n");
-        std::printf("RESULT handler %s median_us=%.3f p99_us=%.3f max_us=%.3f\n", name.c_str(), r.median_us, r.p99_us,
-                    r.max_us);
+        std::printf("RESULT handler %s median_us=%.3f p99_us=%.3f max_us=%.3f\n", name.c_str(),
+                    r.median_us, r.p99_us, r.max_us);
     }
     game->sound.close();
     return 0;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QTimer>
-#include <sys/resource.h>
 
 #include "application_setup.h"
 #include "built_in_media.h"
@@ -58,7 +58,8 @@ void report(const std::vector<Tick>& all, int load, double seconds, Switches swi
     }
     const std::vector<Tick> ticks(all.begin() + warm_up_ticks, all.end());
     std::vector<double> intervals;
-    for (std::size_t i = 1; i < ticks.size(); ++i) intervals.push_back(millis(ticks[i].at - ticks[i - 1].at));
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        intervals.push_back(millis(ticks[i].at - ticks[i - 1].at));
     int late = 0;
     for (double ms : intervals) late += ms > 15.0;
 
@@ -83,14 +84,17 @@ void report(const std::vector<Tick>& all, int load, double seconds, Switches swi
     std::printf("marker pace, %s: %.0f s run, %zu ticks measured (first %d skipped)\n",
                 load > 0 ? "loaded" : "idle", seconds, ticks.size(), warm_up_ticks);
     if (load > 0) std::printf("  load: %d CPU-bound process(es) started by the benchmark\n", load);
-    std::printf("  interval ms: mean %.3f  median %.3f  p99 %.3f  max %.3f  min %.3f  (>15 ms: %d)\n",
-                mean(intervals), median(intervals), percentile(intervals, 99), maximum(intervals),
-                minimum(intervals), late);
+    std::printf(
+        "  interval ms: mean %.3f  median %.3f  p99 %.3f  max %.3f  min %.3f  (>15 ms: %d)\n",
+        mean(intervals), median(intervals), percentile(intervals, 99), maximum(intervals),
+        minimum(intervals), late);
     std::vector<double> handler;
     for (const Tick& t : ticks) handler.push_back(t.handler_us);
-    std::printf("  tick handler us: median %.1f  max %.1f; event thread switches: %ld voluntary, %ld involuntary"
-                " (preempted)\n",
-                median(handler), maximum(handler), switches.voluntary, switches.involuntary);
+    std::printf(
+        "  tick handler us: median %.1f  max %.1f; event thread switches: %ld voluntary, %ld "
+        "involuntary"
+        " (preempted)\n",
+        median(handler), maximum(handler), switches.voluntary, switches.involuntary);
     std::printf("  drift against 10 ms a tick over the run: %+.1f ms (%+.3f %%)\n", drift_ms,
                 100.0 * drift_ms / (span_ms - drift_ms));
     if (sweeps.empty()) {
@@ -98,19 +102,22 @@ void report(const std::vector<Tick>& all, int load, double seconds, Switches swi
         return;
     }
     const double sweep_median = median(sweeps);
-    const double worst = std::abs(maximum(sweeps) - nominal_sweep_ms) > std::abs(minimum(sweeps) - nominal_sweep_ms)
-                             ? maximum(sweeps)
-                             : minimum(sweeps);
-    std::printf("  full sweeps (%d ticks): %zu, median %.4f s  mean %.4f s  min %.4f s  max %.4f s\n",
-                sweep_ticks, sweeps.size(), sweep_median / 1000, mean(sweeps) / 1000,
-                minimum(sweeps) / 1000, maximum(sweeps) / 1000);
+    const double worst =
+        std::abs(maximum(sweeps) - nominal_sweep_ms) > std::abs(minimum(sweeps) - nominal_sweep_ms)
+            ? maximum(sweeps)
+            : minimum(sweeps);
+    std::printf(
+        "  full sweeps (%d ticks): %zu, median %.4f s  mean %.4f s  min %.4f s  max %.4f s\n",
+        sweep_ticks, sweeps.size(), sweep_median / 1000, mean(sweeps) / 1000,
+        minimum(sweeps) / 1000, maximum(sweeps) / 1000);
     std::printf("  sweep against 2.710 s: median %+.3f %%  worst %+.3f %%\n",
                 100.0 * (sweep_median - nominal_sweep_ms) / nominal_sweep_ms,
                 100.0 * (worst - nominal_sweep_ms) / nominal_sweep_ms);
     if (short_sweeps) std::printf("  sweeps of another length: %d\n", short_sweeps);
-    std::printf("RESULT pace load=%d mean_ms=%.3f median_ms=%.3f p99_ms=%.3f max_ms=%.3f sweep_s=%.4f\n", load,
-                mean(intervals), median(intervals), percentile(intervals, 99), maximum(intervals),
-                sweep_median / 1000);
+    std::printf(
+        "RESULT pace load=%d mean_ms=%.3f median_ms=%.3f p99_ms=%.3f max_ms=%.3f sweep_s=%.4f\n",
+        load, mean(intervals), median(intervals), percentile(intervals, 99), maximum(intervals),
+        sweep_median / 1000);
 }
 
 }  // namespace
@@ -119,8 +126,10 @@ int main(int argc, char** argv) {
     double seconds = 30;
     int load = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--load")) load = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--load"))
+            load = std::atoi(argv[i + 1]);
     }
     // Before QApplication starts any thread.
     CpuLoad hogs(load);
@@ -134,7 +143,8 @@ int main(int argc, char** argv) {
     ticks.reserve(static_cast<std::size_t>(seconds * 150) + 1000);
     {
         SoundOutput sound;
-        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound}) sound.preload(wav);
+        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound})
+            sound.preload(wav);
         for (ByteView wav : media.streak_sound) sound.preload(wav);
         WindowLayer layer(media, [&sound](ByteView wav) { sound.play(wav); });
         Drill drill(layer, media);
@@ -145,7 +155,8 @@ int main(int argc, char** argv) {
         timer->on_tick = [&] {
             const auto at = Clock::now();
             drill_tick();
-            ticks.push_back({at, drill.state().marker_position, static_cast<float>(micros(Clock::now() - at))});
+            ticks.push_back(
+                {at, drill.state().marker_position, static_cast<float>(micros(Clock::now() - at))});
         };
         layer.start();
         const Switches before = context_switches();

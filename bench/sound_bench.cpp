@@ -20,7 +20,8 @@ int main() {
     const Media media = built_in_media();
     SoundOutput sound;
     if (!sound.is_open()) {
-        std::printf("sound, driver %s: no device could be opened\n", asked ? asked : "(SDL's choice)");
+        std::printf("sound, driver %s: no device could be opened\n",
+                    asked ? asked : "(SDL's choice)");
         std::printf("RESULT sound driver=none\n");
         return 0;
     }
@@ -30,7 +31,8 @@ int main() {
 
     // The device reports its buffer once it has called back.
     const auto until = Clock::now() + std::chrono::seconds(3);
-    while (sound.buffer_frames() == 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (sound.buffer_frames() == 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     const auto time_plays = [&](ByteView wav, int count) {
         std::vector<double> us;
@@ -51,16 +53,18 @@ int main() {
 
     const auto format = sound.device_format();
     const int frames = sound.buffer_frames();
-    const double buffer_ms = format && format->frequency > 0 ? 1000.0 * frames / format->frequency : 0.0;
+    const double buffer_ms =
+        format && format->frequency > 0 ? 1000.0 * frames / format->frequency : 0.0;
     std::printf("sound, driver %s: %d Hz, %d channels\n", driver, format ? format->frequency : 0,
                 format ? format->channels : 0);
-    std::printf("  play, preloaded hit sound: median %.2f us  p99 %.2f us  max %.2f us (%zu plays)\n", median(preloaded),
-                percentile(preloaded, 99), maximum(preloaded), preloaded.size());
+    std::printf(
+        "  play, preloaded hit sound: median %.2f us  p99 %.2f us  max %.2f us (%zu plays)\n",
+        median(preloaded), percentile(preloaded, 99), maximum(preloaded), preloaded.size());
     std::printf("  play, sound not preloaded: median %.2f us  p99 %.2f us\n", median(converted),
                 percentile(converted, 99));
     std::printf("  output buffer: %d frames = %.2f ms (512 frames asked)\n", frames, buffer_ms);
-    std::printf("RESULT sound driver=%s play_median_us=%.2f buffer_frames=%d buffer_ms=%.2f\n", driver,
-                median(preloaded), frames, buffer_ms);
+    std::printf("RESULT sound driver=%s play_median_us=%.2f buffer_frames=%d buffer_ms=%.2f\n",
+                driver, median(preloaded), frames, buffer_ms);
     sound.close();
     return 0;
 }

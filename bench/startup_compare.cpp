@@ -33,7 +33,8 @@ Figures run_once(const std::string& program, double run_seconds) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string seconds = std::to_string(run_seconds);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--run-seconds"),
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                               const_cast<char*>("--run-seconds"),
                                const_cast<char*>(seconds.c_str()), nullptr};
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
@@ -41,8 +42,9 @@ Figures run_once(const std::string& program, double run_seconds) {
     }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    env_strings.push_back("ZINDRAV_LAUNCH_NS=" +
-                          std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec));
+    env_strings.push_back(
+        "ZINDRAV_LAUNCH_NS=" +
+        std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec));
     std::vector<char*> envp;
     for (std::string& s : env_strings) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -55,7 +57,8 @@ Figures run_once(const std::string& program, double run_seconds) {
     close(out[1]);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -71,7 +74,8 @@ Figures run_once(const std::string& program, double run_seconds) {
         const std::size_t end = std::min(line.find(' ', pos), line.size());
         const std::string pair = line.substr(pos, end - pos);
         const std::size_t eq = pair.find('=');
-        if (eq != std::string::npos) figures[pair.substr(0, eq)] = std::strtod(pair.c_str() + eq + 1, nullptr);
+        if (eq != std::string::npos)
+            figures[pair.substr(0, eq)] = std::strtod(pair.c_str() + eq + 1, nullptr);
         pos = end + 1;
     }
     return figures;
@@ -89,20 +93,23 @@ void compare(const char* what, const char* unit, const std::vector<Figures>& gam
              const std::vector<Figures>& baseline, const char* key, double scale) {
     const double g = median(column(game, key)) * scale;
     const double b = median(column(baseline, key)) * scale;
-    std::printf("  %-22s game %10.2f %-6s baseline %10.2f %-6s ratio %.2f  (game runs:", what, g, unit, b, unit,
-                b > 0 ? g / b : 0.0);
+    std::printf("  %-22s game %10.2f %-6s baseline %10.2f %-6s ratio %.2f  (game runs:", what, g,
+                unit, b, unit, b > 0 ? g / b : 0.0);
     for (double v : column(game, key)) std::printf(" %.2f", v * scale);
     std::printf("; baseline:");
     for (double v : column(baseline, key)) std::printf(" %.2f", v * scale);
     std::printf(")\n");
-    std::printf("RESULT compare %s game=%.4f baseline=%.4f ratio=%.3f\n", key, g, b, b > 0 ? g / b : 0.0);
+    std::printf("RESULT compare %s game=%.4f baseline=%.4f ratio=%.3f\n", key, g, b,
+                b > 0 ? g / b : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]\n",
+                     argv[0]);
         return 2;
     }
     const std::string game = argv[1];
@@ -111,9 +118,12 @@ int main(int argc, char** argv) {
     int cpu_runs = 3;
     double cpu_seconds = 10;
     for (int i = 3; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--cpu-runs")) cpu_runs = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--cpu-seconds")) cpu_seconds = std::atof(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--runs"))
+            runs = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--cpu-runs"))
+            cpu_runs = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--cpu-seconds"))
+            cpu_seconds = std::atof(argv[i + 1]);
     }
     // Untimed first runs warm the page cache for both.
     run_once(game, 0);
@@ -138,8 +148,9 @@ int main(int argc, char** argv) {
             game_long.push_back(run_once(game, cpu_seconds));
         }
     }
-    std::printf("start-up and memory against the baseline (medians; %d runs each, %d of %.0f s for CPU):\n", runs,
-                cpu_runs, cpu_seconds);
+    std::printf(
+        "start-up and memory against the baseline (medians; %d runs each, %d of %.0f s for CPU):\n",
+        runs, cpu_runs, cpu_seconds);
     compare("first frame", "ms", game_short, baseline_short, "first_frame_ms", 1.0);
     compare("peak RSS at start", "MiB", game_short, baseline_short, "vmhwm_kb", 1.0 / 1024);
     compare("peak RSS after run", "MiB", game_long, baseline_long, "vmhwm_kb", 1.0 / 1024);

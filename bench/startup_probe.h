@@ -12,13 +12,13 @@
 #include <fstream>
 #include <string>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace zindrav::bench {
 
@@ -43,8 +43,10 @@ inline double ms_since_process_start() {
     start_ticks = std::strtoull(p, nullptr, 10);
     timespec boot{};
     clock_gettime(CLOCK_BOOTTIME, &boot);
-    const double now_ms = static_cast<double>(boot.tv_sec) * 1e3 + static_cast<double>(boot.tv_nsec) / 1e6;
-    return now_ms - 1e3 * static_cast<double>(start_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double now_ms =
+        static_cast<double>(boot.tv_sec) * 1e3 + static_cast<double>(boot.tv_nsec) / 1e6;
+    return now_ms -
+           1e3 * static_cast<double>(start_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // With ZINDRAV_PROBE_PHASES set, prints when each start-up step ended, to find where time goes.
@@ -58,7 +60,8 @@ inline long status_kb(const char* field) {
     std::string line;
     const std::size_t length = std::strlen(field);
     while (std::getline(in, line)) {
-        if (line.compare(0, length, field) == 0) return std::strtol(line.c_str() + length + 1, nullptr, 10);
+        if (line.compare(0, length, field) == 0)
+            return std::strtol(line.c_str() + length + 1, nullptr, 10);
     }
     return -1;
 }
@@ -66,15 +69,18 @@ inline long status_kb(const char* field) {
 inline double cpu_seconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Catches the first expose of the window that paints it, and lets it finish (paint and flush)
 // before taking the time.
 class FirstFrameProbe : public QObject {
-public:
-    FirstFrameProbe(QWidget& window, double run_seconds) : m_window(window), m_run_seconds(run_seconds) {
+  public:
+    FirstFrameProbe(QWidget& window, double run_seconds)
+        : m_window(window), m_run_seconds(run_seconds) {
         qApp->installEventFilter(this);
     }
 
@@ -87,8 +93,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_done) return false;
         if (watched == &m_window && event->type() == QEvent::Paint) m_painted = true;
-        const bool frame_event = (event->type() == QEvent::Expose && watched == m_window.windowHandle()) ||
-                                 (event->type() == QEvent::UpdateRequest && watched == &m_window);
+        const bool frame_event =
+            (event->type() == QEvent::Expose && watched == m_window.windowHandle()) ||
+            (event->type() == QEvent::UpdateRequest && watched == &m_window);
         if (!frame_event) return false;
         // Delivered here by hand, so that the time is taken after the paint and flush it causes.
         static_cast<QObject*>(watched)->event(event);
@@ -96,7 +103,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void first_frame() {
         m_done = true;
         m_first_frame_ms = ms_since_process_start();
@@ -118,8 +125,9 @@ private:
     }
 
     void finish(double cpu_per_second) {
-        std::printf("RESULT first_frame_ms=%.2f vmhwm_kb=%ld vmrss_kb=%ld cpu_per_s=%.5f ticks=%ld\n",
-                    m_first_frame_ms, status_kb("VmHWM:"), status_kb("VmRSS:"), cpu_per_second, ticks);
+        std::printf(
+            "RESULT first_frame_ms=%.2f vmhwm_kb=%ld vmrss_kb=%ld cpu_per_s=%.5f ticks=%ld\n",
+            m_first_frame_ms, status_kb("VmHWM:"), status_kb("VmRSS:"), cpu_per_second, ticks);
         std::fflush(stdout);
         QCoreApplication::quit();
     }

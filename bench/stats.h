@@ -16,8 +16,12 @@ namespace zindrav::bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-inline double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+inline double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+inline double millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Nearest-rank percentile (p in 0..100) of a copy of the samples; 0 for none.
 inline double percentile(std::vector<double> samples, double p) {
@@ -38,7 +42,8 @@ inline double median(const std::vector<double>& samples) {
 
 inline double mean(const std::vector<double>& samples) {
     if (samples.empty()) return 0.0;
-    return std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+    return std::accumulate(samples.begin(), samples.end(), 0.0) /
+           static_cast<double>(samples.size());
 }
 
 inline double maximum(const std::vector<double>& samples) {

@@ -11,7 +11,7 @@ namespace zindrav {
 // The rules of play. Every handler runs on the event thread; handle_key_down and the tick handlers
 // may run nested inside blank_row's event processing.
 class Drill {
-public:
+  public:
     Drill(DrillHost& host, const Media& media);
 
     void handle_window_created();
@@ -24,7 +24,7 @@ public:
     // For tests that start from a given moment of play.
     DrillState& state_for_test() { return m_state; }
 
-private:
+  private:
     // Rows.
     void deal_row();
     void restore_row();

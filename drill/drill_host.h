@@ -11,7 +11,7 @@ namespace zindrav {
 // Everything the drill may do to the outside world: the window operations on controls named as in
 // the window design, random numbers, and sound. No operation reports an error to the drill.
 class DrillHost {
-public:
+  public:
     virtual ~DrillHost() = default;
 
     virtual void set_picture(std::string_view box, ByteView bytes) = 0;

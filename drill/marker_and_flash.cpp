@@ -26,7 +26,8 @@ void Drill::handle_marker_tick() {
 
 void Drill::handle_flash_tick() {
     m_host.seed_random();
-    const std::int32_t draw = m_host.random_int(1, static_cast<std::int32_t>(rules::flash_colours.size()));
+    const std::int32_t draw =
+        m_host.random_int(1, static_cast<std::int32_t>(rules::flash_colours.size()));
     m_host.set_background(rules::flash_colours[static_cast<std::size_t>(draw - 1)]);
 }
 

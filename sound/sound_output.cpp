@@ -27,7 +27,8 @@ void note_buffer_size(void* /*udata*/, Uint8* /*stream*/, int len) {
     int channels = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) && channels > 0) {
         const int bytes_per_frame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-        if (bytes_per_frame > 0) g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
+        if (bytes_per_frame > 0)
+            g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
     }
 }
 
@@ -97,7 +98,8 @@ std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() {
 
 std::optional<SoundOutput::DeviceFormat> SoundOutput::query_device() const {
     DeviceFormat spec;
-    if (!m_open || !Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels)) return std::nullopt;
+    if (!m_open || !Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels))
+        return std::nullopt;
     return spec;
 }
 
@@ -108,37 +110,43 @@ std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
     if (!sound) return std::nullopt;
     const auto format = sdl_format(*sound);
     const auto device = query_device();
-    if (!format || !device || sound->channels == 0 || sound->channels > 8 || sound->sample_rate == 0) {
+    if (!format || !device || sound->channels == 0 || sound->channels > 8 ||
+        sound->sample_rate == 0) {
         return std::nullopt;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, *format, static_cast<Uint8>(sound->channels), static_cast<int>(sound->sample_rate),
-                          device->format, static_cast<Uint8>(device->channels), device->frequency) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, *format, static_cast<Uint8>(sound->channels),
+                          static_cast<int>(sound->sample_rate), device->format,
+                          static_cast<Uint8>(device->channels), device->frequency) < 0) {
         return std::nullopt;
     }
     // Whole frames only; a ragged tail would shift the channels of what follows.
     const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
     const std::size_t length = sound->samples.size() / frame * frame;
-    if (length == 0 || length > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) {
+    if (length == 0 ||
+        length > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) {
         return std::nullopt;
     }
     Converted converted;
     converted.key_data = wav.data();
     converted.key_size = wav.size();
     if (!cvt.needed) {
-        converted.samples.assign(sound->samples.begin(), sound->samples.begin() + static_cast<std::ptrdiff_t>(length));
+        converted.samples.assign(sound->samples.begin(),
+                                 sound->samples.begin() + static_cast<std::ptrdiff_t>(length));
     } else {
         // SDL needs len_mult times the input as room (8 for 22.05 to 44.1 kHz) but returns far
         // less: convert in a scratch buffer, left uninitialised so that only the pages SDL uses
         // are touched, and keep an exact copy of the result.
-        const std::unique_ptr<std::uint8_t[]> work(new std::uint8_t[length * static_cast<std::size_t>(cvt.len_mult)]);
+        const std::unique_ptr<std::uint8_t[]> work(
+            new std::uint8_t[length * static_cast<std::size_t>(cvt.len_mult)]);
         std::memcpy(work.get(), sound->samples.data(), length);
         cvt.buf = work.get();
         cvt.len = static_cast<int>(length);
         if (SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
         converted.samples.assign(work.get(), work.get() + cvt.len_cvt);
     }
-    converted.chunk = Mix_QuickLoad_RAW(converted.samples.data(), static_cast<Uint32>(converted.samples.size()));
+    converted.chunk =
+        Mix_QuickLoad_RAW(converted.samples.data(), static_cast<Uint32>(converted.samples.size()));
     if (!converted.chunk) return std::nullopt;
     return converted;
 }
@@ -181,7 +189,8 @@ void SoundOutput::play(ByteView wav) {
 
 void SoundOutput::free_finished_transients() {
     std::erase_if(m_transient, [](Converted& sound) {
-        const bool finished = !Mix_Playing(sound.channel) || Mix_GetChunk(sound.channel) != sound.chunk;
+        const bool finished =
+            !Mix_Playing(sound.channel) || Mix_GetChunk(sound.channel) != sound.chunk;
         if (finished) free_chunk(sound);
         return finished;
     });

@@ -14,7 +14,7 @@ namespace zindrav {
 // Plays WAV files held in memory through SDL2_mixer, mixed, without blocking the caller.
 // Without a usable device every sound is dropped in silence.
 class SoundOutput {
-public:
+  public:
     struct DeviceFormat {
         int frequency = 0;
         std::uint16_t format = 0;
@@ -43,7 +43,7 @@ public:
     // Channels mixed at once: clicks at auto-repeat rate over long streak sounds all fit.
     static constexpr int channel_count = 128;
 
-private:
+  private:
     struct Converted {
         const std::uint8_t* key_data = nullptr;
         std::size_t key_size = 0;

@@ -13,7 +13,8 @@ constexpr std::size_t min_format_size = 16;
 
 std::uint32_t read_u32(ByteView b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 std::uint16_t read_u16(ByteView b, std::size_t at) {
@@ -38,8 +39,8 @@ std::optional<WavSound> check_wav(ByteView bytes) {
         return std::nullopt;
     }
     // The walk ends where the RIFF size says, but never past the bytes we hold.
-    const std::uint64_t riff_end = std::min<std::uint64_t>(std::uint64_t{read_u32(bytes, 4)} + 8,
-                                                           bytes.size());
+    const std::uint64_t riff_end =
+        std::min<std::uint64_t>(std::uint64_t{read_u32(bytes, 4)} + 8, bytes.size());
     WavSound sound;
     bool have_format = false;
     bool have_data = false;

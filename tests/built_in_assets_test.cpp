@@ -19,7 +19,8 @@ Bytes asset(const std::string& name) {
 
 TEST(BuiltInPictures, KeepTheLengthRulesThatArrowJudgingNeeds) {
     const char* unlit[] = {"up_unlit.jpg", "down_unlit.jpg", "left_unlit.jpg", "right_unlit.jpg"};
-    const char* others[] = {"up_lit.jpg", "down_lit.jpg", "left_lit.jpg", "right_lit.jpg", "blank.jpg"};
+    const char* others[] = {"up_lit.jpg", "down_lit.jpg", "left_lit.jpg", "right_lit.jpg",
+                            "blank.jpg"};
     std::set<std::size_t> unlit_lengths;
     std::set<std::size_t> all_lengths;
     for (const char* name : unlit) {
@@ -28,7 +29,8 @@ TEST(BuiltInPictures, KeepTheLengthRulesThatArrowJudgingNeeds) {
         unlit_lengths.insert(length);
         all_lengths.insert(length);
     }
-    for (const char* name : others) all_lengths.insert(asset("pictures/" + std::string(name)).size());
+    for (const char* name : others)
+        all_lengths.insert(asset("pictures/" + std::string(name)).size());
     EXPECT_EQ(unlit_lengths.size(), 4u);
     EXPECT_EQ(unlit_lengths.count(asset("pictures/blank.jpg").size()), 0u);
     EXPECT_EQ(all_lengths.size(), 9u);
@@ -41,9 +43,10 @@ TEST(BuiltInSounds, PassTheCheckWithTheirRolesFormats) {
         std::size_t data_bytes;
     };
     const Case cases[] = {
-        {"hit.wav", 44100, 4128},         {"error.wav", 22050, 97792},      {"poor.wav", 22050, 58864},
-        {"streak1.wav", 22050, 160684},   {"streak2.wav", 22050, 168448},   {"streak3.wav", 22050, 150056},
-        {"streak4.wav", 22050, 141616},   {"streak5.wav", 22050, 146944},
+        {"hit.wav", 44100, 4128},       {"error.wav", 22050, 97792},
+        {"poor.wav", 22050, 58864},     {"streak1.wav", 22050, 160684},
+        {"streak2.wav", 22050, 168448}, {"streak3.wav", 22050, 150056},
+        {"streak4.wav", 22050, 141616}, {"streak5.wav", 22050, 146944},
     };
     for (const Case& c : cases) {
         const Bytes bytes = asset(std::string("sounds/") + c.name);

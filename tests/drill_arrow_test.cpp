@@ -44,12 +44,16 @@ TEST_F(DrillTest, ArrowsAreJudgedByWhatTheBoxShowsWhateverTheModifiers) {
     };
     FakeMedia other;
     const std::vector<Case> cases = {
-        {"up with ctrl, shift and alt", Bytes(media.unlit_arrow[0].begin(), media.unlit_arrow[0].end()), key_up, 7, true},
-        {"right with shift", Bytes(media.unlit_arrow[3].begin(), media.unlit_arrow[3].end()), key_right, 2, true},
-        {"down on an up box", Bytes(media.unlit_arrow[0].begin(), media.unlit_arrow[0].end()), key_down, 0, false},
+        {"up with ctrl, shift and alt",
+         Bytes(media.unlit_arrow[0].begin(), media.unlit_arrow[0].end()), key_up, 7, true},
+        {"right with shift", Bytes(media.unlit_arrow[3].begin(), media.unlit_arrow[3].end()),
+         key_right, 2, true},
+        {"down on an up box", Bytes(media.unlit_arrow[0].begin(), media.unlit_arrow[0].end()),
+         key_down, 0, false},
         {"blank picture", Bytes(media.blank.begin(), media.blank.end()), key_up, 0, false},
         {"no picture", Bytes{}, key_left, 0, false},
-        {"lit picture", Bytes(media.lit_arrow[2].begin(), media.lit_arrow[2].end()), key_left, 0, false},
+        {"lit picture", Bytes(media.lit_arrow[2].begin(), media.lit_arrow[2].end()), key_left, 0,
+         false},
         // The length alone decides: other bytes of the same length count as that arrow.
         {"same length, other bytes", Bytes(media.unlit_arrow[1].size(), 0x11), key_down, 0, true},
     };
@@ -59,7 +63,8 @@ TEST_F(DrillTest, ArrowsAreJudgedByWhatTheBoxShowsWhateverTheModifiers) {
         host.pictures["按键1"] = c.shown;
         press(c.key, c.modifiers);
         EXPECT_EQ(drill.state().hit_flag[0], c.lights ? 1 : 0);
-        EXPECT_EQ(host.sounds.front(), c.lights ? media.hit_sound.data() : media.error_sound.data());
+        EXPECT_EQ(host.sounds.front(),
+                  c.lights ? media.hit_sound.data() : media.error_sound.data());
     }
 }
 

@@ -22,7 +22,7 @@ inline std::int32_t key_for_arrow(std::int32_t arrow_code) {
 }
 
 class DrillTest : public ::testing::Test {
-protected:
+  protected:
     // Starts the game with the given first row.
     void start(std::array<std::int32_t, 8> row = {1, 2, 3, 4, 1, 2, 3, 4}) {
         host.scripted_draws.assign(row.begin(), row.end());
@@ -34,11 +34,14 @@ protected:
         host.sounds.clear();
         host.written_positions.clear();
     }
-    void press(std::int32_t key, std::int32_t modifiers = 0) { drill.handle_key_down(key, modifiers); }
+    void press(std::int32_t key, std::int32_t modifiers = 0) {
+        drill.handle_key_down(key, modifiers);
+    }
     // Types the current row correctly from its first untyped box.
     void type_row() {
         for (int box = 0; box < 8; ++box) {
-            if (drill.state().hit_flag[box] == 0) press(key_for_arrow(drill.state().arrow_code[box]));
+            if (drill.state().hit_flag[box] == 0)
+                press(key_for_arrow(drill.state().arrow_code[box]));
         }
     }
     // A complete row with the bar at the position, and the next row already scripted.
@@ -48,10 +51,13 @@ protected:
         host.scripted_draws.assign(8, 1);
         forget_calls();
     }
-    std::size_t shown_length(int box) { return host.pictures[std::string(names::key_box[box])].size(); }
+    std::size_t shown_length(int box) {
+        return host.pictures[std::string(names::key_box[box])].size();
+    }
     const std::uint8_t* played(std::size_t i) const { return host.sounds.at(i); }
     int lit_boxes() const {
-        return static_cast<int>(std::count(drill.state().hit_flag.begin(), drill.state().hit_flag.end(), 1));
+        return static_cast<int>(
+            std::count(drill.state().hit_flag.begin(), drill.state().hit_flag.end(), 1));
     }
 
     FakeMedia fake;

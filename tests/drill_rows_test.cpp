@@ -46,7 +46,8 @@ TEST_F(DrillTest, SpaceBlanksPausesAndDealsInOrder) {
     expected.push_back("set_period 时钟2 0");
     expected.push_back("set_background " + std::to_string(default_colour));
     for (int pass = 0; pass < 3; ++pass) {
-        for (std::string_view box : names::key_box) expected.push_back("set_picture " + std::string(box));
+        for (std::string_view box : names::key_box)
+            expected.push_back("set_picture " + std::string(box));
         if (pass == 0) expected.push_back("sleep_ms 300");
     }
     EXPECT_EQ(host.log, expected);
@@ -66,7 +67,8 @@ TEST_F(DrillTest, CursorKeyNestedInTheBlankPauseRestoresTheOldRow) {
     press(key_space);
 
     // The nested press read the blank picture: a wrong arrow, which showed the old row again.
-    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.error_sound.data(), media.error_sound.data()}));
+    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.error_sound.data(),
+                                                             media.error_sound.data()}));
     EXPECT_EQ(lengths_after_nested_key, std::vector<std::size_t>(8, media.unlit_arrow[0].size()));
     EXPECT_EQ(drill.state().arrow_code[0], 2);
 }

@@ -16,12 +16,9 @@ struct PositionCase {
 
 // Every position from 229 to 260, as the player's verdicts go.
 const PositionCase position_cases[] = {
-    {229, 229, Expect::not_judged, nullptr},
-    {230, 251, Expect::poor, "发挥: 差"},
-    {252, 253, Expect::perfect, "发挥: 良好"},
-    {254, 255, Expect::perfect, "发挥: 极棒~"},
-    {256, 256, Expect::perfect, "发挥: 不错``"},
-    {257, 259, Expect::poor, "发挥: 差"},
+    {229, 229, Expect::not_judged, nullptr},     {230, 251, Expect::poor, "发挥: 差"},
+    {252, 253, Expect::perfect, "发挥: 良好"},   {254, 255, Expect::perfect, "发挥: 极棒~"},
+    {256, 256, Expect::perfect, "发挥: 不错``"}, {257, 259, Expect::poor, "发挥: 差"},
     {260, 260, Expect::not_judged, nullptr},
 };
 
@@ -39,11 +36,13 @@ TEST_F(DrillTest, SpaceOnACompleteRowIsJudgedByTheBarPosition) {
             switch (c.judgement) {
                 case Expect::perfect:
                     EXPECT_EQ(count, 4);
-                    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.streak_sound[3].data()}));
+                    EXPECT_EQ(host.sounds,
+                              (std::vector<const std::uint8_t*>{media.streak_sound[3].data()}));
                     break;
                 case Expect::poor:
                     EXPECT_EQ(count, 0);
-                    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.poor_sound.data()}));
+                    EXPECT_EQ(host.sounds,
+                              (std::vector<const std::uint8_t*>{media.poor_sound.data()}));
                     break;
                 case Expect::not_judged:
                     EXPECT_EQ(count, 3);
@@ -65,9 +64,9 @@ TEST_F(DrillTest, SpaceOnACompleteRowIsJudgedByTheBarPosition) {
 
 struct StreakCase {
     std::int32_t count;
-    int streak_sound;  // 1..5
-    const char* message;  // nullptr: the label is left alone
-    std::int32_t flash_period;  // -1: not written
+    int streak_sound;              // 1..5
+    const char* message;           // nullptr: the label is left alone
+    std::int32_t flash_period;     // -1: not written
     std::int32_t marker_position;  // -1: not written
 };
 
@@ -97,7 +96,9 @@ TEST_F(DrillTest, PerfectPressesBuildTheStreakWithSoundsMessagesAndSpeedUp) {
         press(key_space);
 
         EXPECT_EQ(drill.state().streak_count, c.count);
-        EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.streak_sound[c.streak_sound - 1].data()}));
+        EXPECT_EQ(
+            host.sounds,
+            (std::vector<const std::uint8_t*>{media.streak_sound[c.streak_sound - 1].data()}));
         if (c.message) {
             EXPECT_TRUE(host.visible_flags["透明标签2"]);
             EXPECT_EQ(host.texts["透明标签2"], c.message);
@@ -151,9 +152,10 @@ TEST_F(DrillTest, PoorPressEndsAStreakInTheWrittenOrder) {
     EXPECT_EQ(drill.state().marker_step, 1);
     EXPECT_EQ(drill.state().marker_position, 123);
     const std::vector<std::string> poor_steps(host.log.begin(), host.log.begin() + 4);
-    EXPECT_EQ(poor_steps, (std::vector<std::string>{"set_period 时钟2 0",
-                                                    "set_background " + std::to_string(default_colour),
-                                                    "set_visible 透明标签2 0", "set_text 透明标签3 发挥: 差"}));
+    EXPECT_EQ(poor_steps,
+              (std::vector<std::string>{"set_period 时钟2 0",
+                                        "set_background " + std::to_string(default_colour),
+                                        "set_visible 透明标签2 0", "set_text 透明标签3 发挥: 差"}));
 }
 
 struct MissCase {
@@ -164,7 +166,7 @@ struct MissCase {
 
 TEST_F(DrillTest, AnyKeyOtherThanAnArrowOnAnIncompleteRowIsAMiss) {
     const MissCase cases[] = {
-        {"letter A", 65, false}, {"Shift alone", 16, false}, {"Ctrl alone", 17, false},
+        {"letter A", 65, false},  {"Shift alone", 16, false}, {"Ctrl alone", 17, false},
         {"Alt alone", 18, false}, {"Enter", 13, false},       {"space", key_space, true},
     };
     for (const MissCase& c : cases) {

@@ -39,7 +39,8 @@ TEST(KeyQueue, ALongHeldKeyStaysWithinTheDepthAndKeepsTheOrder) {
 
     EXPECT_LE(held.deepest, held.queue.max_depth());
     ASSERT_EQ(held.handled.size(), 5001u);
-    for (std::size_t i = 0; i < held.handled.size(); ++i) ASSERT_EQ(held.handled[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < held.handled.size(); ++i)
+        ASSERT_EQ(held.handled[i], static_cast<int>(i));
     EXPECT_EQ(held.queue.waiting(), 0u);
     EXPECT_EQ(held.queue.depth(), 0);
 }

@@ -15,7 +15,9 @@ Bytes read_file(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-Bytes picture(const char* name) { return read_file(std::string(ZINDRAV_ASSETS_DIR) + "/pictures/" + name); }
+Bytes picture(const char* name) {
+    return read_file(std::string(ZINDRAV_ASSETS_DIR) + "/pictures/" + name);
+}
 
 TEST(PictureFormat, IsRecognisedFromTheFirstSixBytes) {
     struct Case {
@@ -37,8 +39,9 @@ TEST(PictureFormat, IsRecognisedFromTheFirstSixBytes) {
 }
 
 TEST(JpegDecoder, DecodesEveryBuiltInPictureTo34By33) {
-    for (const char* name : {"up_unlit.jpg", "down_unlit.jpg", "left_unlit.jpg", "right_unlit.jpg", "up_lit.jpg",
-                             "down_lit.jpg", "left_lit.jpg", "right_lit.jpg", "blank.jpg"}) {
+    for (const char* name :
+         {"up_unlit.jpg", "down_unlit.jpg", "left_unlit.jpg", "right_unlit.jpg", "up_lit.jpg",
+          "down_lit.jpg", "left_lit.jpg", "right_lit.jpg", "blank.jpg"}) {
         const auto image = decode_jpeg(picture(name));
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->width, 34) << name;

@@ -17,7 +17,7 @@ namespace zindrav::testing {
 // A window layer of plain values that records what the drill does. process_events runs the
 // scripted events queued for it, so handlers can be made to nest as they would in the window.
 class RecordingHost : public DrillHost {
-public:
+  public:
     void set_picture(std::string_view box, ByteView bytes) override {
         pictures[std::string(box)] = Bytes(bytes.begin(), bytes.end());
         log.push_back("set_picture " + std::string(box));

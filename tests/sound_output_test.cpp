@@ -38,7 +38,7 @@ void sleep_for_ms(int ms) { std::this_thread::sleep_for(std::chrono::millisecond
 
 // SDL's disk driver writes what the device would play into a file.
 class DiskOutputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path = std::filesystem::temp_directory_path() /
                ("zindrav_mix_" + std::to_string(::getpid()) + ".raw");
@@ -76,7 +76,9 @@ TEST_F(DiskOutputTest, OverlappingSoundsAreMixedNotCut) {
         sleep_for_ms(400);
     }
     const auto left = left_channel();
-    const auto count = [&](std::int16_t level) { return std::count(left.begin(), left.end(), level); };
+    const auto count = [&](std::int16_t level) {
+        return std::count(left.begin(), left.end(), level);
+    };
     // Each sound sounded whole: alone, together, and low alone again after high ended.
     EXPECT_EQ(count(1000) + count(4000), 8820);
     EXPECT_EQ(count(4000) + count(3000), 4410);
@@ -126,7 +128,8 @@ TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
         sleep_for_ms(300);
     }
     const auto left = left_channel();
-    const auto loud = std::count_if(left.begin(), left.end(), [](std::int16_t s) { return s > 400; });
+    const auto loud =
+        std::count_if(left.begin(), left.end(), [](std::int16_t s) { return s > 400; });
     EXPECT_NEAR(static_cast<double>(loud), 4410.0, 60.0);
 }
 

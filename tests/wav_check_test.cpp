@@ -33,7 +33,9 @@ struct Wav {
     Wav& fmt(std::uint32_t rate = 22050) {
         return tag("fmt ").u32(16).u16(1).u16(2).u32(rate).u32(rate * 4).u16(4).u16(16);
     }
-    Wav& data(std::uint32_t size, std::size_t present) { return tag("data").u32(size).fill(present); }
+    Wav& data(std::uint32_t size, std::size_t present) {
+        return tag("data").u32(size).fill(present);
+    }
     // Sets the RIFF size from the bytes there are.
     Wav& sized() {
         const std::uint32_t size = static_cast<std::uint32_t>(bytes.size() - 8);
@@ -50,11 +52,15 @@ TEST(WavCheck, AcceptsWellFormedFilesAndFindsTheSamples) {
     };
     const Case cases[] = {
         {"plain", Wav{}.header(0).fmt().data(8, 8).sized().bytes, 8},
-        {"unknown chunk before fmt", Wav{}.header(0).tag("LIST").u32(6).fill(6).fmt().data(4, 4).sized().bytes, 4},
-        {"odd chunk and its pad byte", Wav{}.header(0).tag("junk").u32(3).fill(4).fmt().data(4, 4).sized().bytes, 4},
-        {"extra chunk after the samples", Wav{}.header(0).fmt().data(4, 4).tag("SyLp").u32(184).fill(184).sized().bytes, 4},
+        {"unknown chunk before fmt",
+         Wav{}.header(0).tag("LIST").u32(6).fill(6).fmt().data(4, 4).sized().bytes, 4},
+        {"odd chunk and its pad byte",
+         Wav{}.header(0).tag("junk").u32(3).fill(4).fmt().data(4, 4).sized().bytes, 4},
+        {"extra chunk after the samples",
+         Wav{}.header(0).fmt().data(4, 4).tag("SyLp").u32(184).fill(184).sized().bytes, 4},
         {"data before fmt", Wav{}.header(0).data(4, 4).fmt().sized().bytes, 4},
-        {"data runs past the end: what is there", Wav{}.header(0).fmt().data(1000, 12).sized().bytes, 12},
+        {"data runs past the end: what is there",
+         Wav{}.header(0).fmt().data(1000, 12).sized().bytes, 12},
         {"data size near 2^32", Wav{}.header(0).fmt().data(0xFFFFFFF0u, 16).sized().bytes, 16},
         {"RIFF size larger than the bytes", Wav{}.header(0xFFFFFFFFu).fmt().data(4, 4).bytes, 4},
     };
@@ -67,7 +73,8 @@ TEST(WavCheck, AcceptsWellFormedFilesAndFindsTheSamples) {
         EXPECT_EQ(sound->bits_per_sample, 16) << c.name;
         // The samples lie inside the bytes checked.
         EXPECT_GE(sound->samples.data(), c.bytes.data()) << c.name;
-        EXPECT_LE(sound->samples.data() + sound->samples.size(), c.bytes.data() + c.bytes.size()) << c.name;
+        EXPECT_LE(sound->samples.data() + sound->samples.size(), c.bytes.data() + c.bytes.size())
+            << c.name;
     }
 }
 
@@ -81,9 +88,11 @@ TEST(WavCheck, RejectsWhatCannotBePlayed) {
         {"no fmt", Wav{}.header(0).tag("LIST").u32(16).fill(16).data(4, 4).sized().bytes},
         {"no data", Wav{}.header(0).fmt().tag("LIST").u32(8).fill(8).sized().bytes},
         {"empty data", Wav{}.header(0).fmt().data(0, 0).fill(8).sized().bytes},
-        {"fmt body cut short", Wav{}.header(0).tag("fmt ").u32(16).u16(1).u16(2).fill(20).sized().bytes},
+        {"fmt body cut short",
+         Wav{}.header(0).tag("fmt ").u32(16).u16(1).u16(2).fill(20).sized().bytes},
         {"data beyond the RIFF size", Wav{}.header(28).fmt().data(4, 4).bytes},
-        {"chunk size runs the walk off the end", Wav{}.header(0).tag("LIST").u32(0xFFFFFFFEu).fill(4).fmt().data(4, 4).sized().bytes},
+        {"chunk size runs the walk off the end",
+         Wav{}.header(0).tag("LIST").u32(0xFFFFFFFEu).fill(4).fmt().data(4, 4).sized().bytes},
     };
     for (const auto& [name, bytes] : cases) EXPECT_FALSE(check_wav(bytes)) << name;
 }

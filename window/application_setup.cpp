@@ -11,12 +11,14 @@ void set_up_application(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Fusion's own palette, not the desktop theme's, so the face colour is the same everywhere.
     QApplication::setPalette(QApplication::style()->standardPalette());
-    const QStringList song_faces = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                                    QStringLiteral("AR PL UMing HK"), QStringLiteral("WenQuanYi Zen Hei")};
+    const QStringList song_faces = {
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+        QStringLiteral("AR PL UMing HK"), QStringLiteral("WenQuanYi Zen Hei")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song_faces);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song_faces);
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) icon.addFile(QStringLiteral(":/icon/icon_%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icon/icon_%1.png").arg(size), QSize(size, size));
     app.setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
     QGuiApplication::setApplicationDisplayName(QString());

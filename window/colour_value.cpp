@@ -7,7 +7,8 @@ namespace zindrav {
 
 QColor to_qcolor(std::uint32_t colour_value) {
     if (colour_value & 0xFF000000u) return QApplication::palette().color(QPalette::Button);
-    return QColor(static_cast<int>(colour_value & 0xFFu), static_cast<int>((colour_value >> 8) & 0xFFu),
+    return QColor(static_cast<int>(colour_value & 0xFFu),
+                  static_cast<int>((colour_value >> 8) & 0xFFu),
                   static_cast<int>((colour_value >> 16) & 0xFFu));
 }
 

@@ -66,7 +66,8 @@ QLabel* make_transparent_label(QWidget* parent, const design::Control& control) 
     label->setPalette(shades);
     label->setAutoFillBackground(false);
     label->setWordWrap(control.word_wrap);
-    label->setAlignment(control.word_wrap ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAlignment(control.word_wrap ? Qt::AlignLeft | Qt::AlignTop
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
     label->setContentsMargins(0, 0, 0, 0);
     label->setIndent(0);
     label->setText(display_text(control.text));

@@ -10,7 +10,7 @@ namespace zindrav {
 // A timer whose period can be rewritten without losing its rhythm. Ticks never pile up: periods
 // missed while the thread was busy merge into one tick.
 class DrillTimer : public QObject {
-public:
+  public:
     explicit DrillTimer(QObject* parent);
 
     // Negative counts as 0, which stops the timer; the current period again changes nothing;
@@ -22,7 +22,7 @@ public:
 
     std::function<void()> on_tick;
 
-private:
+  private:
     QTimer m_timer;
     int m_period = 0;
 };

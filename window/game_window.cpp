@@ -20,7 +20,8 @@ GameWindow::GameWindow(const Media& media) {
     setAutoFillBackground(true);
     set_background_colour(w.background);
     // Back to front, so that each control is created in front of those behind it.
-    for (auto it = design::controls.rbegin(); it != design::controls.rend(); ++it) build(*it, media);
+    for (auto it = design::controls.rbegin(); it != design::controls.rend(); ++it)
+        build(*it, media);
     place_zone_marks();
 }
 
@@ -32,7 +33,8 @@ void GameWindow::build(const design::Control& control, const Media& media) {
         return;
     }
     QWidget* widget = build_widget(control, media);
-    widget->setObjectName(QString::fromUtf8(control.name.data(), static_cast<qsizetype>(control.name.size())));
+    widget->setObjectName(
+        QString::fromUtf8(control.name.data(), static_cast<qsizetype>(control.name.size())));
     widget->setGeometry(control.left, control.top, control.width, control.height);
     // The key sink must be shown to take the focus; it lies outside the client area all the same.
     widget->setVisible(control.visible || control.kind == design::Kind::drawing_board);
@@ -41,12 +43,18 @@ void GameWindow::build(const design::Control& control, const Media& media) {
 
 QWidget* GameWindow::build_widget(const design::Control& control, const Media& media) {
     switch (control.kind) {
-        case design::Kind::picture_box: return make_picture_box(this, control, media);
-        case design::Kind::slider_bar: return make_timing_bar(this, design::timing_bar);
-        case design::Kind::label: return make_plain_label(this, control);
-        case design::Kind::transparent_label: return make_transparent_label(this, control);
-        case design::Kind::drawing_board: return new KeySink(this);
-        case design::Kind::timer: break;
+        case design::Kind::picture_box:
+            return make_picture_box(this, control, media);
+        case design::Kind::slider_bar:
+            return make_timing_bar(this, design::timing_bar);
+        case design::Kind::label:
+            return make_plain_label(this, control);
+        case design::Kind::transparent_label:
+            return make_transparent_label(this, control);
+        case design::Kind::drawing_board:
+            return new KeySink(this);
+        case design::Kind::timer:
+            break;
     }
     return nullptr;
 }
@@ -72,7 +80,8 @@ PictureBox* GameWindow::picture_box(std::string_view name) const {
 }
 
 QLabel* GameWindow::label(std::string_view name) const {
-    if (QObject* found = find(name, design::Kind::transparent_label)) return static_cast<QLabel*>(found);
+    if (QObject* found = find(name, design::Kind::transparent_label))
+        return static_cast<QLabel*>(found);
     return static_cast<QLabel*>(find(name, design::Kind::label));
 }
 
@@ -90,7 +99,8 @@ KeySink* GameWindow::key_sink(std::string_view name) const {
 
 QWidget* GameWindow::widget(std::string_view name) const {
     for (const Entry& entry : m_controls) {
-        if (entry.name == name && entry.kind != design::Kind::timer) return static_cast<QWidget*>(entry.object);
+        if (entry.name == name && entry.kind != design::Kind::timer)
+            return static_cast<QWidget*>(entry.object);
     }
     return nullptr;
 }

@@ -19,7 +19,7 @@ namespace zindrav {
 
 // The game window built from the design table: its controls, found by their design names.
 class GameWindow : public QWidget {
-public:
+  public:
     // Builds the window and its controls hidden; the marker timer runs from here on.
     explicit GameWindow(const Media& media);
 
@@ -41,10 +41,10 @@ public:
 
     std::function<void()> on_closed;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     struct Entry {
         std::string_view name;
         design::Kind kind;

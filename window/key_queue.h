@@ -16,7 +16,7 @@ struct KeyPress {
 // here instead and are handled once the handlers above have returned. Without the bound, a held
 // space bar nests one level per auto-repeat until the stack overflows.
 class KeyQueue {
-public:
+  public:
     using Handler = std::function<void(const KeyPress&)>;
 
     explicit KeyQueue(int max_depth = 3) : m_max_depth(max_depth) {}
@@ -31,7 +31,7 @@ public:
     int max_depth() const { return m_max_depth; }
     std::size_t waiting() const { return m_waiting.size(); }
 
-private:
+  private:
     void drain();
 
     Handler m_handler;

@@ -17,18 +17,24 @@ QImage from_rgb(const RgbImage& rgb) {
     QImage image(rgb.width, rgb.height, QImage::Format_RGB888);
     const std::size_t stride = static_cast<std::size_t>(rgb.width) * 3;
     for (int y = 0; y < rgb.height; ++y) {
-        std::memcpy(image.scanLine(y), rgb.pixels.data() + stride * static_cast<std::size_t>(y), stride);
+        std::memcpy(image.scanLine(y), rgb.pixels.data() + stride * static_cast<std::size_t>(y),
+                    stride);
     }
     return image;
 }
 
 const char* qt_format_name(PictureFormat format) {
     switch (format) {
-        case PictureFormat::bmp: return "BMP";
-        case PictureFormat::gif: return "GIF";
-        case PictureFormat::icon: return "ICO";
-        case PictureFormat::cursor: return "CUR";
-        default: return nullptr;
+        case PictureFormat::bmp:
+            return "BMP";
+        case PictureFormat::gif:
+            return "GIF";
+        case PictureFormat::icon:
+            return "ICO";
+        case PictureFormat::cursor:
+            return "CUR";
+        default:
+            return nullptr;
     }
 }
 
@@ -46,9 +52,7 @@ QImage decode_picture(ByteView bytes) {
     return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), name);
 }
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void PictureBox::set_picture(ByteView bytes) {
     m_bytes.assign(bytes.begin(), bytes.end());

@@ -10,7 +10,7 @@ namespace zindrav {
 // Shows a picture at natural size from its top-left corner, clipped to the box, over the box's
 // background. Keeps its own copy of the bytes it was given, decodable or not.
 class PictureBox : public QWidget {
-public:
+  public:
     explicit PictureBox(QWidget* parent);
 
     void set_picture(ByteView bytes);
@@ -18,10 +18,10 @@ public:
     std::size_t picture_size() const { return m_bytes.size(); }
     const QImage& image() const { return m_image; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Bytes m_bytes;
     QImage m_image;
 };

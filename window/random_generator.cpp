@@ -31,7 +31,8 @@ std::int32_t RandomGenerator::random_int(std::int32_t low, std::int32_t high) {
     const std::int32_t lo = std::min(std::max(low, 0), std::max(high, 0));
     const std::int32_t hi = std::max(std::max(low, 0), std::max(high, 0));
     if (lo == hi) return lo;
-    const std::uint32_t span = std::min<std::uint32_t>(static_cast<std::uint32_t>(hi - lo), 2147483646u);
+    const std::uint32_t span =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(hi - lo), 2147483646u);
     // lo + value stays in range: value <= span <= hi - lo.
     return lo + static_cast<std::int32_t>(next_value() % (span + 1u));
 }

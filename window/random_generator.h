@@ -6,7 +6,7 @@ namespace zindrav {
 
 // The game's random numbers, bit-exact: a linear congruential generator reseeded from a clock.
 class RandomGenerator {
-public:
+  public:
     // Reseeds from the millisecond clock since system start (32-bit, wrapping).
     void seed_random();
     // The same, with the clock reading given; two reseeds within one millisecond still differ.
@@ -18,7 +18,7 @@ public:
     std::uint32_t clock_offset() const { return m_clock_offset; }
     void set_state(std::uint32_t state) { m_state = state; }
 
-private:
+  private:
     std::uint32_t next_value();
 
     std::uint32_t m_state = 1;

@@ -16,9 +16,9 @@ namespace {
 // move: this style draws them once into a pixmap and reuses it while nothing they depend on
 // changes. Everything else goes to the application's style as before.
 class CachedTickStyle : public QProxyStyle {
-public:
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override {
+  public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
         if (control != CC_Slider || !slider || !(slider->subControls & SC_SliderTickmarks)) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -26,17 +26,27 @@ public:
         }
         // The marks lie apart from the groove and under the handle, so drawing them first
         // gives the same picture.
-        painter->drawPixmap(slider->rect.topLeft(), tick_marks(*slider, painter->device()->devicePixelRatioF(), widget));
+        painter->drawPixmap(slider->rect.topLeft(),
+                            tick_marks(*slider, painter->device()->devicePixelRatioF(), widget));
         QStyleOptionSlider rest = *slider;
         rest.subControls &= ~SC_SliderTickmarks;
         QProxyStyle::drawComplexControl(control, &rest, painter, widget);
     }
 
-private:
-    const QPixmap& tick_marks(const QStyleOptionSlider& slider, qreal ratio, const QWidget* widget) const {
-        const Key key{slider.rect.size(), ratio, slider.palette.cacheKey(), slider.state, slider.direction,
-                      slider.minimum, slider.maximum, slider.tickInterval, slider.tickPosition,
-                      slider.orientation, slider.upsideDown};
+  private:
+    const QPixmap& tick_marks(const QStyleOptionSlider& slider, qreal ratio,
+                              const QWidget* widget) const {
+        const Key key{slider.rect.size(),
+                      ratio,
+                      slider.palette.cacheKey(),
+                      slider.state,
+                      slider.direction,
+                      slider.minimum,
+                      slider.maximum,
+                      slider.tickInterval,
+                      slider.tickPosition,
+                      slider.orientation,
+                      slider.upsideDown};
         if (m_pixmap.isNull() || !(key == m_key)) {
             m_key = key;
             m_pixmap = QPixmap(slider.rect.size() * ratio);

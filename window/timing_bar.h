@@ -9,7 +9,7 @@ namespace zindrav {
 // A slider that remembers the position last written apart from where its thumb can stand, so a
 // read gives back exactly what was written.
 class TimingBar : public QSlider {
-public:
+  public:
     static constexpr int max_stored = 32767;
 
     explicit TimingBar(QWidget* parent);
@@ -23,10 +23,10 @@ public:
 
     std::function<void()> on_got_focus;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     int m_stored = 0;
     bool m_writing = false;
 };

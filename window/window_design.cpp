@@ -1,7 +1,5 @@
 #include "window_design.h"
 
-#include <cstdlib>
-
 #include "control_names.h"
 
 namespace zindrav::design {
@@ -21,6 +19,8 @@ const Window window{
     .background = default_colour,
 };
 
+// One control a row, as the design reads.
+// clang-format off
 const std::array<Control, 18> controls = {{
     {.name = n::verdict_label, .kind = Kind::transparent_label, .role = "verdict label",
      .left = 152, .top = 79, .width = 200, .height = 16, .visible = true,
@@ -65,9 +65,14 @@ const std::array<Control, 18> controls = {{
     {.name = n::spare_timer, .kind = Kind::timer, .role = "spare timer",
      .left = 266, .top = 108, .width = 32, .height = 32, .visible = false, .period_ms = 0},
 }};
+// clang-format on
 
-const Slider timing_bar{.minimum = 1, .maximum = 270, .position = 255, .tick_frequency = 1,
-                        .page_step = 5, .line_step = 1};
+const Slider timing_bar{.minimum = 1,
+                        .maximum = 270,
+                        .position = 255,
+                        .tick_frequency = 1,
+                        .page_step = 5,
+                        .line_step = 1};
 
 const std::array<Binding, 7> bindings = {{
     {{}, Event::created, Handler::window_created},
@@ -78,12 +83,5 @@ const std::array<Binding, 7> bindings = {{
     {n::flash_timer, Event::tick, Handler::flash_tick},
     {n::spare_timer, Event::tick, Handler::does_nothing},
 }};
-
-const Control& control(std::string_view name) {
-    for (const Control& c : controls) {
-        if (c.name == name) return c;
-    }
-    std::abort();
-}
 
 }  // namespace zindrav::design

@@ -69,6 +69,4 @@ extern const std::array<Control, 18> controls;
 extern const Slider timing_bar;
 extern const std::array<Binding, 7> bindings;
 
-const Control& control(std::string_view name);
-
 }  // namespace zindrav::design

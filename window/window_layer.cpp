@@ -31,18 +31,24 @@ template <typename T>
 T* WindowLayer::need(T* control, std::string_view name) {
     if (control) return control;
     // Naming a control the window lacks is a programming error.
-    std::fprintf(stderr, "zindrav: no control named %.*s\n", static_cast<int>(name.size()), name.data());
+    std::fprintf(stderr, "zindrav: no control named %.*s\n", static_cast<int>(name.size()),
+                 name.data());
     std::abort();
 }
 
 std::function<void()> WindowLayer::handler(Drill& drill, design::Handler which) {
     switch (which) {
-        case design::Handler::window_created: return [&drill] { drill.handle_window_created(); };
-        case design::Handler::marker_tick: return [&drill] { drill.handle_marker_tick(); };
-        case design::Handler::flash_tick: return [&drill] { drill.handle_flash_tick(); };
-        case design::Handler::bar_focus: return [&drill] { drill.handle_bar_focus(); };
+        case design::Handler::window_created:
+            return [&drill] { drill.handle_window_created(); };
+        case design::Handler::marker_tick:
+            return [&drill] { drill.handle_marker_tick(); };
+        case design::Handler::flash_tick:
+            return [&drill] { drill.handle_flash_tick(); };
+        case design::Handler::bar_focus:
+            return [&drill] { drill.handle_bar_focus(); };
         case design::Handler::key_down:
-        case design::Handler::does_nothing: break;
+        case design::Handler::does_nothing:
+            break;
     }
     return [] {};
 }
@@ -50,9 +56,12 @@ std::function<void()> WindowLayer::handler(Drill& drill, design::Handler which) 
 void WindowLayer::bind(Drill& drill) {
     for (const design::Binding& binding : design::bindings) {
         switch (binding.event) {
-            case design::Event::created: m_on_created = handler(drill, binding.handler); break;
+            case design::Event::created:
+                m_on_created = handler(drill, binding.handler);
+                break;
             case design::Event::tick:
-                need(m_window->timer(binding.control), binding.control)->on_tick = handler(drill, binding.handler);
+                need(m_window->timer(binding.control), binding.control)->on_tick =
+                    handler(drill, binding.handler);
                 break;
             case design::Event::got_focus:
                 need(m_window->timing_bar(binding.control), binding.control)->on_got_focus =
@@ -65,7 +74,8 @@ void WindowLayer::bind(Drill& drill) {
                     drill.handle_key_down(press.key_code, press.modifier_state);
                 });
                 break;
-            case design::Event::paint: break;  // the key sink is never painted
+            case design::Event::paint:
+                break;  // the key sink is never painted
         }
     }
 }
@@ -86,7 +96,9 @@ void WindowLayer::set_picture(std::string_view box, ByteView bytes) {
     need(m_window->picture_box(box), box)->set_picture(bytes);
 }
 
-Bytes WindowLayer::get_picture(std::string_view box) { return need(m_window->picture_box(box), box)->picture(); }
+Bytes WindowLayer::get_picture(std::string_view box) {
+    return need(m_window->picture_box(box), box)->picture();
+}
 
 void WindowLayer::set_text(std::string_view label, std::string_view text) {
     QLabel* shown = need(m_window->label(label), label);
@@ -122,7 +134,9 @@ std::int32_t WindowLayer::get_position(std::string_view bar) {
 
 void WindowLayer::set_background(std::uint32_t colour) { m_window->set_background_colour(colour); }
 
-void WindowLayer::set_focus(std::string_view control) { need(m_window->widget(control), control)->setFocus(Qt::OtherFocusReason); }
+void WindowLayer::set_focus(std::string_view control) {
+    need(m_window->widget(control), control)->setFocus(Qt::OtherFocusReason);
+}
 
 void WindowLayer::process_events() {
     if (m_closed) return;
@@ -139,7 +153,9 @@ void WindowLayer::sleep_ms(std::int32_t ms) {
 
 void WindowLayer::seed_random() { m_random.seed_random(); }
 
-std::int32_t WindowLayer::random_int(std::int32_t low, std::int32_t high) { return m_random.random_int(low, high); }
+std::int32_t WindowLayer::random_int(std::int32_t low, std::int32_t high) {
+    return m_random.random_int(low, high);
+}
 
 std::string WindowLayer::to_text(std::int32_t n) { return std::to_string(n); }
 

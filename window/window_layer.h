@@ -14,7 +14,7 @@ namespace zindrav {
 // The window operations the drill calls, over the Qt game window, and the delivery of the
 // window's events to the drill's handlers as the design binds them.
 class WindowLayer final : public DrillHost {
-public:
+  public:
     using SoundPlayer = std::function<void(ByteView)>;
 
     WindowLayer(const Media& media, SoundPlayer play_sound);
@@ -46,7 +46,7 @@ public:
     std::string to_text(std::int32_t n) override;
     void play_sound(ByteView wav) override;
 
-private:
+  private:
     template <typename T>
     T* need(T* control, std::string_view name);
     std::function<void()> handler(Drill& drill, design::Handler which);

@@ -39,9 +39,11 @@ TEST_F(WindowTest, LabelsStartWithTheirTextsColoursAndFonts) {
     };
     const Case cases[] = {
         {"透明标签1",
-         QStringLiteral("直接开始按键,按完后按空格键,自动重新创建按键!\n   完美的越多。惊喜越多哦！！！嘿嘿·~"),
+         QStringLiteral("直接开始按键,按完后按空格键,自动重新创建按键!\n   "
+                        "完美的越多。惊喜越多哦！！！嘿嘿·~"),
          QColor(192, 96, 0), true},
-        {"透明标签2", QStringLiteral("有本事继续P!!~~.~~~~连续完美    !!"), QColor(255, 0, 255), false},
+        {"透明标签2", QStringLiteral("有本事继续P!!~~.~~~~连续完美    !!"), QColor(255, 0, 255),
+         false},
         {"透明标签3", QStringLiteral("仅于此软,送给我最亲爱的伱!嘿嘿.."), QColor(192, 96, 0), true},
     };
     for (const Case& c : cases) {
@@ -51,7 +53,8 @@ TEST_F(WindowTest, LabelsStartWithTheirTextsColoursAndFonts) {
         EXPECT_EQ(l->palette().color(QPalette::WindowText), c.colour) << c.name;
         EXPECT_EQ(l->isVisible(), c.visible) << c.name;
         EXPECT_FALSE(l->autoFillBackground()) << c.name;
-        EXPECT_TRUE(draws_all(l->font(), c.text)) << c.name << " in " << QFontInfo(l->font()).family().toStdString();
+        EXPECT_TRUE(draws_all(l->font(), c.text))
+            << c.name << " in " << QFontInfo(l->font()).family().toStdString();
     }
     EXPECT_TRUE(label("透明标签1")->wordWrap());
 }
@@ -69,16 +72,20 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem) {
         QRect place;
     };
     const Case cases[] = {
-        {"透明标签3", {152, 79, 200, 16}}, {"透明标签2", {71, 35, 344, 40}},  {"按键8", {320, 136, 33, 34}},
-        {"按键1", {96, 136, 33, 34}},      {"滑块条1", {110, 100, 220, 24}}, {"透明标签1", {82, 4, 312, 32}},
+        {"透明标签3", {152, 79, 200, 16}}, {"透明标签2", {71, 35, 344, 40}},
+        {"按键8", {320, 136, 33, 34}},     {"按键1", {96, 136, 33, 34}},
+        {"滑块条1", {110, 100, 220, 24}},  {"透明标签1", {82, 4, 312, 32}},
         {"画板1", {-48, -24, 440, 16}},
     };
-    for (const Case& c : cases) EXPECT_EQ(layer.window().widget(c.name)->geometry(), c.place) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(layer.window().widget(c.name)->geometry(), c.place) << c.name;
 }
 
 TEST_F(WindowTest, HigherNumberedKeyBoxesAndTheFrontMarkStandInFront) {
     const QObjectList& order = layer.window().children();  // back to front
-    const auto at = [&](std::string_view name) { return order.indexOf(layer.window().widget(name)); };
+    const auto at = [&](std::string_view name) {
+        return order.indexOf(layer.window().widget(name));
+    };
     for (int b = 0; b < 7; ++b) EXPECT_LT(at(names::key_box[b]), at(names::key_box[b + 1]));
     EXPECT_LT(at("标签2"), at("滑块条1"));
     EXPECT_GT(at("标签1"), at("滑块条1"));
@@ -93,7 +100,8 @@ TEST_F(WindowTest, ExactlyOneRedMarkShowsOverTheBar) {
     const QImage shot = layer.window().grab().toImage();
     EXPECT_EQ(shot.pixelColor(front->geometry().center()), QColor(255, 0, 0));
     // Right of the front mark, where only the hidden one lies, the bar is drawn.
-    EXPECT_NE(shot.pixelColor(back->geometry().right(), back->geometry().center().y()), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(back->geometry().right(), back->geometry().center().y()),
+              QColor(255, 0, 0));
 }
 
 TEST_F(WindowTest, ZoneMarkCoversTheThumbAcrossThePerfectZone) {

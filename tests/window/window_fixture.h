@@ -15,7 +15,7 @@ namespace zindrav::testing {
 
 // The real window layer and drill over the built-in media, started as the program starts them.
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         layer.bind(drill);
         layer.start();
@@ -33,7 +33,8 @@ protected:
         QTest::keyClick(key_sink(), key, modifiers);
     }
     static Qt::Key key_for_arrow(std::int32_t code) {
-        return std::array<Qt::Key, 4>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}[code - 1];
+        return std::array<Qt::Key, 4>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                                      Qt::Key_Right}[code - 1];
     }
     void type_row() {
         for (int b = 0; b < 8; ++b) press(key_for_arrow(drill.state().arrow_code[b]));

@@ -9,11 +9,11 @@ namespace {
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-public:
+  public:
     explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -60,7 +60,7 @@ TEST_F(WindowTest, BarKeepsTheWrittenPositionApartFromItsThumb) {
         int read_back;
         int thumb;
     };
-    const Case cases[] = {{0, 0, 1}, {1, 1, 1}, {254, 254, 254}, {270, 270, 270},
+    const Case cases[] = {{0, 0, 1},       {1, 1, 1},           {254, 254, 254}, {270, 270, 270},
                           {271, 271, 270}, {40000, 32767, 270}, {-5, 0, 1}};
     QSignalSpy moved(bar(), &QSlider::sliderMoved);
     QSignalSpy acted(bar(), &QSlider::actionTriggered);
@@ -106,7 +106,8 @@ TEST_F(WindowTest, LabelsDrawTheirTextStraightOverTheNewBackground) {
     const QPoint inside = verdict->geometry().topRight() - QPoint(2, -2);
     EXPECT_EQ(QColor(pixel_of(layer.window(), inside)), QColor(255, 255, 0));
     // The key boxes and the bar keep their own colours.
-    EXPECT_EQ(QColor(pixel_of(layer.window(), box(0)->geometry().bottomLeft())), to_qcolor(default_colour));
+    EXPECT_EQ(QColor(pixel_of(layer.window(), box(0)->geometry().bottomLeft())),
+              to_qcolor(default_colour));
     layer.set_background(default_colour);
     EXPECT_EQ(QColor(pixel_of(layer.window(), inside)), to_qcolor(default_colour));
 }
@@ -116,7 +117,8 @@ TEST_F(WindowTest, ProcessEventsRunsAWaitingKeyPressNested) {
     layer.keys().set_handler([&](const KeyPress& press) {
         order.push_back(press.key_code);
         if (press.key_code == 65) {
-            QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
+            QCoreApplication::postEvent(key_sink(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
             layer.process_events();
             order.push_back(-1);  // after the nested press
         }
@@ -128,8 +130,10 @@ TEST_F(WindowTest, ProcessEventsRunsAWaitingKeyPressNested) {
 TEST_F(WindowTest, SleepDispatchesNothingAndKeysWaitInOrder) {
     std::vector<int> order;
     layer.keys().set_handler([&](const KeyPress& press) { order.push_back(press.key_code); });
-    QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier));
-    QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier));
+    QCoreApplication::postEvent(key_sink(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier));
+    QCoreApplication::postEvent(key_sink(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier));
     layer.sleep_ms(50);
     EXPECT_TRUE(order.empty());
     layer.process_events();

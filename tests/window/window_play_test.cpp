@@ -62,7 +62,8 @@ TEST_F(WindowTest, AHeldSpaceBarNestsBoundedAndHandlesEveryPressInOrder) {
     for (int i = 0; i < 12; ++i) {
         const bool space = i % 3 != 2;
         const Qt::Key key = space ? Qt::Key_Space : static_cast<Qt::Key>(Qt::Key_0 + i % 10);
-        QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), space));
+        QCoreApplication::postEvent(
+            key_sink(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), space));
         sent.push_back(space ? 32 : 48 + i % 10);
     }
     layer.process_events();

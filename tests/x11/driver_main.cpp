@@ -149,7 +149,7 @@ struct SoakCounts {
 };
 
 class Masher {
-public:
+  public:
     Masher(XSession& x, SoakCounts& counts) : m_x(x), m_counts(counts) {}
 
     void key(unsigned long keysym, bool press) {
@@ -218,7 +218,7 @@ public:
         m_x.flush();
     }
 
-private:
+  private:
     int pick(std::size_t n) { return static_cast<int>(m_random() % n); }
     unsigned long letter_or_digit() {
         const int n = pick(36);

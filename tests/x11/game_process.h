@@ -13,7 +13,7 @@ namespace zindrav::x11 {
 // The game started as a child process, its stdout and stderr caught in files, so a test can ask
 // whether it is alive, how much memory it holds, how it ended and what it printed.
 class GameProcess {
-public:
+  public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
     // Adds the given variables to the inherited environment.
@@ -32,7 +32,7 @@ public:
     // Everything it wrote to stdout and stderr so far.
     std::string output() const;
 
-private:
+  private:
     pid_t m_pid = -1;
     std::optional<int> m_status;
     std::string m_dir;

@@ -15,7 +15,7 @@ const char* name_of(BoxLook look);
 // A connection to the X display that finds the game window and drives it through XTest as a
 // person at the keyboard and mouse would.
 class XSession {
-public:
+  public:
     XSession();
     ~XSession();
     XSession(const XSession&) = delete;
@@ -39,7 +39,7 @@ public:
     // Reads key box 1 (client x 96..128, y 136..169); nothing if the window cannot be read.
     std::optional<BoxLook> box1();
 
-private:
+  private:
     Display* m_display = nullptr;
     Window m_window = 0;
 };
