@@ -13,15 +13,11 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "application_setup.h"
-#include "built_in_media.h"
 #include "control_names.h"
 #include "cpu_load.h"
-#include "drill.h"
+#include "game_start.h"
 #include "rule_tables.h"
-#include "sound_output.h"
 #include "stats.h"
-#include "window_layer.h"
 
 using namespace zindrav;
 using namespace zindrav::bench;
@@ -135,38 +131,24 @@ int main(int argc, char** argv) {
     CpuLoad hogs(load);
     default_environment();
 
-    QApplication app(argc, argv);
-    set_up_application(app);
-    const Media media = built_in_media();
-    Switches switches;
+    Switches before;
     std::vector<Tick> ticks;
     ticks.reserve(static_cast<std::size_t>(seconds * 150) + 1000);
-    {
-        SoundOutput sound;
-        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound})
-            sound.preload(wav);
-        for (ByteView wav : media.streak_sound) sound.preload(wav);
-        WindowLayer layer(media, [&sound](ByteView wav) { sound.play(wav); });
-        Drill drill(layer, media);
-        layer.bind(drill);
+    run_game(argc, argv, [&](WindowLayer& layer, Drill& drill) {
         // The drill still runs: the recorder wraps the handler the layer bound.
         DrillTimer* timer = layer.window().timer(names::marker_timer);
-        auto drill_tick = timer->on_tick;
-        timer->on_tick = [&] {
+        timer->on_tick = [&ticks, &drill, drill_tick = timer->on_tick] {
             const auto at = Clock::now();
             drill_tick();
             ticks.push_back(
                 {at, drill.state().marker_position, static_cast<float>(micros(Clock::now() - at))});
         };
-        layer.start();
-        const Switches before = context_switches();
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
-        QApplication::exec();
-        const Switches after = context_switches();
-        switches = {after.voluntary - before.voluntary, after.involuntary - before.involuntary};
-        layer.window().stop_timers();
-        sound.close();
-    }
+        QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
+        before = context_switches();
+    });
+    const Switches after = context_switches();
+    const Switches switches = {after.voluntary - before.voluntary,
+                               after.involuntary - before.involuntary};
     hogs.stop();
     report(ticks, load, seconds, switches);
     return 0;
