@@ -113,9 +113,11 @@ void GameWindow::set_background_colour(std::uint32_t colour_value) {
 }
 
 void GameWindow::show_centred() {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + (screen.width() - design::window.outer_width) / 2,
-         screen.y() + (screen.height() - design::window.outer_height) / 2);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - design::window.outer_width) / 2,
+             area.y() + (area.height() - design::window.outer_height) / 2);
+    }
     show();
 }
 
