@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,41 +21,45 @@ int count_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-std::optional<std::string> utf8_title(Display* display, Window window) {
-    const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
+struct Property {
     int format = 0;
     unsigned long count = 0;
+    std::vector<unsigned char> bytes;
+};
+
+// A window property of the given type, copied out of Xlib's buffer.
+std::optional<Property> read_property(Display* display, Window window, const char* name, Atom type,
+                                      long max_items) {
+    Atom actual_type = 0;
+    Property property;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8, &type, &format,
-                           &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, max_items, False,
+                           type, &actual_type, &property.format, &property.count, &after,
+                           &data) != Success ||
         !data) {
         return std::nullopt;
     }
-    std::string title(reinterpret_cast<char*>(data), count);
+    // Xlib hands out 32-bit items as longs.
+    const std::size_t item = property.format == 32 ? sizeof(long) : property.format / 8;
+    property.bytes.assign(data, data + item * property.count);
     XFree(data);
-    return title;
+    return property;
+}
+
+std::optional<std::string> utf8_title(Display* display, Window window) {
+    const auto title = read_property(display, window, "_NET_WM_NAME",
+                                     XInternAtom(display, "UTF8_STRING", False), 1024);
+    if (!title) return std::nullopt;
+    return std::string(title->bytes.begin(), title->bytes.end());
 }
 
 std::optional<long> window_pid(Display* display, Window window) {
-    const Atom net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) != Success ||
-        !data) {
-        return std::nullopt;
-    }
-    std::optional<long> pid;
-    if (count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    XFree(data);
-    return pid;
+    const auto pid = read_property(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    if (!pid || pid->count != 1 || pid->format != 32) return std::nullopt;
+    long value = 0;
+    std::memcpy(&value, pid->bytes.data(), sizeof value);
+    return value;
 }
 
 // Arrow strokes: orange ~(235,150,35) when lit, blue ~(20,110,200) unlit; the blank picture has
