@@ -55,15 +55,23 @@ std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
 
 }  // namespace
 
-SoundOutput::SoundOutput(std::vector<ByteView> preloads)
-    : m_opening([this, preloads = std::move(preloads)] {
-          open(preloads);
-          // SDL frees its per-thread data only for threads it made itself.
-          SDL_TLSCleanup();
-      }) {}
+SoundOutput::SoundOutput(std::vector<ByteView> preloads) {
+    open_device();
+    const auto device = query_device();
+    if (!device) return;
+    // Resampling the built-in sounds is the slowest part of start-up: it runs beside the window's
+    // start-up, on plain data, and nothing reads what it writes before finish_opening joins it.
+    m_converting = std::thread([this, preloads = std::move(preloads), device = *device] {
+        for (ByteView wav : preloads) {
+            if (auto converted = convert_samples(wav, device))
+                m_pending.push_back(std::move(*converted));
+        }
+        // SDL frees its per-thread data (its error text) only for threads it made itself.
+        SDL_TLSCleanup();
+    });
+}
 
-// Runs on the opening thread; nothing else touches the output until finish_opening joins it.
-void SoundOutput::open(const std::vector<ByteView>& preloads) {
+void SoundOutput::open_device() {
     // SDL would otherwise take SIGINT and SIGTERM away from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     keep_alsa_quiet();
@@ -76,12 +84,17 @@ void SoundOutput::open(const std::vector<ByteView>& preloads) {
     Mix_AllocateChannels(channel_count);
     Mix_SetPostMix(note_buffer_size, nullptr);
     m_open = true;
-    // Resampling the built-in sounds is the slowest part of start-up.
-    for (ByteView wav : preloads) convert_once(wav);
 }
 
 void SoundOutput::finish_opening() {
-    if (m_opening.joinable()) m_opening.join();
+    if (!m_converting.joinable()) return;
+    m_converting.join();
+    for (Converted& sound : m_pending) {
+        if (!find_preloaded({sound.key_data, sound.key_size}) && attach_chunk(sound)) {
+            m_preloaded.push_back(std::move(sound));
+        }
+    }
+    m_pending.clear();
 }
 
 SoundOutput::~SoundOutput() { close(); }
@@ -106,18 +119,31 @@ std::optional<SoundOutput::DeviceFormat> SoundOutput::query_device() const {
 int SoundOutput::buffer_frames() const { return g_callback_frames.load(std::memory_order_relaxed); }
 
 std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
+    const auto device = query_device();
+    if (!device) return std::nullopt;
+    auto converted = convert_samples(wav, *device);
+    if (!converted || !attach_chunk(*converted)) return std::nullopt;
+    return converted;
+}
+
+bool SoundOutput::attach_chunk(Converted& sound) {
+    sound.chunk =
+        Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
+    return sound.chunk != nullptr;
+}
+
+std::optional<SoundOutput::Converted> SoundOutput::convert_samples(ByteView wav,
+                                                                   const DeviceFormat& device) {
     const auto sound = check_wav(wav);
     if (!sound) return std::nullopt;
     const auto format = sdl_format(*sound);
-    const auto device = query_device();
-    if (!format || !device || sound->channels == 0 || sound->channels > 8 ||
-        sound->sample_rate == 0) {
+    if (!format || sound->channels == 0 || sound->channels > 8 || sound->sample_rate == 0) {
         return std::nullopt;
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, *format, static_cast<Uint8>(sound->channels),
-                          static_cast<int>(sound->sample_rate), device->format,
-                          static_cast<Uint8>(device->channels), device->frequency) < 0) {
+                          static_cast<int>(sound->sample_rate), device.format,
+                          static_cast<Uint8>(device.channels), device.frequency) < 0) {
         return std::nullopt;
     }
     // Whole frames only; a ragged tail would shift the channels of what follows.
@@ -145,9 +171,6 @@ std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
         if (SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
         converted.samples.assign(work.get(), work.get() + cvt.len_cvt);
     }
-    converted.chunk =
-        Mix_QuickLoad_RAW(converted.samples.data(), static_cast<Uint32>(converted.samples.size()));
-    if (!converted.chunk) return std::nullopt;
     return converted;
 }
 

@@ -21,8 +21,8 @@ class SoundOutput {
         int channels = 0;
     };
 
-    // Opens the device and converts the given sounds (see preload) on a thread of its own, so the
-    // window need not wait for them; the first call that needs the device waits instead.
+    // Opens the device, then converts the given sounds (see preload) on a thread of its own, so
+    // the window need not wait for them; the first call that needs them waits instead.
     explicit SoundOutput(std::vector<ByteView> preloads = {});
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
@@ -52,11 +52,14 @@ class SoundOutput {
         int channel = -1;
     };
 
-    void open(const std::vector<ByteView>& preloads);
+    void open_device();
     void finish_opening();
     void convert_once(ByteView wav);
     Converted* find_preloaded(ByteView wav);
     std::optional<Converted> convert(ByteView wav) const;
+    // Plain data work, safe off the event thread.
+    static std::optional<Converted> convert_samples(ByteView wav, const DeviceFormat& device);
+    static bool attach_chunk(Converted& sound);
     std::optional<DeviceFormat> query_device() const;
     void free_finished_transients();
     static void free_chunk(Converted& sound);
@@ -64,8 +67,8 @@ class SoundOutput {
     bool m_open = false;
     std::vector<Converted> m_preloaded;
     std::vector<Converted> m_transient;
-    // Last, so that it starts once everything it writes exists.
-    std::thread m_opening;
+    std::vector<Converted> m_pending;  // written by the converting thread until it is joined
+    std::thread m_converting;
 };
 
 }  // namespace zindrav
