@@ -8,7 +8,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
-#include "colour_value.h"
 #include "control_widgets.h"
 
 namespace zindrav {
