@@ -134,9 +134,10 @@ int main(int argc, char** argv) {
     Switches before;
     std::vector<Tick> ticks;
     ticks.reserve(static_cast<std::size_t>(seconds * 150) + 1000);
-    run_game(argc, argv, [&](WindowLayer& layer, Drill& drill) {
-        // The drill still runs: the recorder wraps the handler the layer bound.
-        DrillTimer* timer = layer.window().timer(names::marker_timer);
+    run_game(argc, argv, [&](Game& game) {
+        // The drill still runs: the recorder wraps the handler the game bound.
+        const Drill& drill = game.drill();
+        DrillTimer* timer = game.window().timer(names::marker_timer);
         timer->on_tick = [&ticks, &drill, drill_tick = timer->on_tick] {
             const auto at = Clock::now();
             drill_tick();
