@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTextStream>
+#include <algorithm>
 
 namespace zindrav::tools {
 
@@ -88,6 +89,31 @@ void write_path(QTextStream& out, const IconLayer& layer, int id) {
     out << "/>\n";
 }
 
+// Qt's own conversion from premultiplied alpha rounds one way on its SSE4.1 and AVX2 paths (with
+// an approximate reciprocal) and another on plain SSE2, so the edges of the icons came out a step
+// apart from one processor to the next. Integer arithmetic rounds the same everywhere.
+QRgb unpremultiplied(QRgb p) {
+    const int alpha = qAlpha(p);
+    if (alpha == 0) return 0;
+    const auto channel = [alpha](int value) { return (value * 255 + alpha / 2) / alpha; };
+    return qRgba(channel(qRed(p)), channel(qGreen(p)), channel(qBlue(p)), alpha);
+}
+
+// The PNG records the density; Qt's default follows the screen when there is one.
+constexpr int dots_per_metre = 3937;  // 100 dpi
+
+QImage straight_alpha(const QImage& premultiplied) {
+    QImage image(premultiplied.size(), QImage::Format_ARGB32);
+    image.setDotsPerMeterX(dots_per_metre);
+    image.setDotsPerMeterY(dots_per_metre);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::transform(from, from + image.width(), to, unpremultiplied);
+    }
+    return image;
+}
+
 }  // namespace
 
 QImage render_icon(const std::vector<IconLayer>& layers, int pixels) {
@@ -102,7 +128,7 @@ QImage render_icon(const std::vector<IconLayer>& layers, int pixels) {
         painter.drawPath(layer.path);
     }
     painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return straight_alpha(image);
 }
 
 QString icon_svg(const std::vector<IconLayer>& layers) {

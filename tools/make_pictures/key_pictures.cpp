@@ -110,6 +110,8 @@ std::span<const KeyPicture> key_pictures() { return pictures; }
 
 QImage draw_key_picture(const KeyPicture& picture) {
     QImage image(picture_width, picture_height, QImage::Format_RGB32);
+    // Painted over in full; filled first so that no stale memory could ever show through.
+    image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (picture.arrow == nullptr) {
