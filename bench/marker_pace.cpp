@@ -4,8 +4,6 @@
 // --load K spins K CPU-bound child processes for the whole run (and stops them).
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "command_options.h"
 #include "control_names.h"
 #include "cpu_load.h"
 #include "game_start.h"
@@ -121,12 +120,8 @@ void report(const std::vector<Tick>& all, int load, double seconds, Switches swi
 int main(int argc, char** argv) {
     double seconds = 30;
     int load = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--seconds"))
-            seconds = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--load"))
-            load = std::atoi(argv[i + 1]);
-    }
+    read_options_or_exit(argc, argv, 1, {{"--seconds", &seconds}, {"--load", &load}},
+                         "bench_marker_pace [--seconds N] [--load K]");
     // Before QApplication starts any thread.
     CpuLoad hogs(load);
     default_environment();
