@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "conversion_bounds.h"
 #include "wav_check.h"
 
 namespace zindrav {
@@ -149,10 +150,9 @@ std::optional<SoundOutput::Converted> SoundOutput::convert_samples(ByteView wav,
     // Whole frames only; a ragged tail would shift the channels of what follows.
     const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
     const std::size_t length = sound->samples.size() / frame * frame;
-    if (length == 0 ||
-        length > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) {
-        return std::nullopt;
-    }
+    const ConversionTarget target{device.frequency, device.channels,
+                                  SDL_AUDIO_BITSIZE(device.format)};
+    if (!conversion_allowed(*sound, target, cvt.len_mult)) return std::nullopt;
     Converted converted;
     converted.key_data = wav.data();
     converted.key_size = wav.size();
