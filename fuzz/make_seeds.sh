@@ -52,3 +52,11 @@ printf 'BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00' >"$pic/bmp_header"
 printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00;' >"$pic/gif_header"
 printf '\x00\x00\x01\x00\x01\x00\x10\x10\x00\x00' >"$pic/ico_header"
 printf '\x0a\x05\x01\x08\x00\x00' >"$pic/pcx_header"
+# Small whole pictures of the other formats Qt reads, and a header forged to 4000 x 4000.
+convert -size 34x33 xc:teal -type TrueColor "bmp3:$pic/teal.bmp"
+convert -size 34x33 xc:teal "gif:$pic/teal.gif"
+convert -size 34x33 xc:teal "ico:$pic/teal.ico"
+cp "$pic/teal.ico" "$pic/teal.cur"
+patch "$pic/teal.cur" 2 '\x02'
+cp "$pic/teal.bmp" "$pic/bmp_forged_size"
+patch "$pic/bmp_forged_size" 18 '\xa0\x0f\x00\x00\xa0\x0f\x00\x00'

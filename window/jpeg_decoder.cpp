@@ -5,12 +5,13 @@
 
 #include <jpeglib.h>
 
+#include "picture_format.h"
+
 namespace zindrav {
 
 namespace {
 
-// Far larger than any picture of the game, small enough that a forged header costs little.
-constexpr JDIMENSION max_side = 1024;
+constexpr auto max_side = static_cast<JDIMENSION>(max_picture_side);
 
 struct ErrorManager {
     jpeg_error_mgr base;
