@@ -94,5 +94,26 @@ TEST_F(WindowTest, ClosingInsideAHandlersEventProcessingEndsHarmlessly) {
     EXPECT_EQ(sounds.size(), heard);
 }
 
+TEST_F(WindowTest, AfterACloseDuringAHeldSpaceBacklogNoHandlerPausesAgain) {
+    // Three auto-repeated spaces nest, then the close comes with more spaces still behind it.
+    for (int i = 0; i < 10; ++i) {
+        if (i == 3)
+            QMetaObject::invokeMethod(&layer.window(), &QWidget::close, Qt::QueuedConnection);
+        QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
+                                                              Qt::NoModifier, QString(), i > 0));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    layer.process_events();
+    ASSERT_TRUE(layer.closed());
+    EXPECT_EQ(layer.keys().waiting(), 0u);
+    // The three nested handlers would pause 300 ms each, 900 ms at the least; without the pauses
+    // the whole takes a few milliseconds.
+    EXPECT_LT(clock.elapsed(), 700);
+    clock.restart();
+    layer.sleep_ms(2'000);
+    EXPECT_LT(clock.elapsed(), 1'000);
+}
+
 }  // namespace
 }  // namespace zindrav::testing
