@@ -100,12 +100,13 @@ struct Game {
     WindowLayer layer{media, [this](ByteView wav) { sound.play(wav); }};
     PauseTimingHost host{layer};
     Drill drill{host, media};
+    // Declared after the drill, so it is dropped first and nothing bound outlives the drill.
+    WindowLayer::Binding binding = layer.bind(drill);
 
     Game() {
         for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound})
             sound.preload(wav);
         for (ByteView wav : media.streak_sound) sound.preload(wav);
-        layer.bind(drill);
         layer.start();
         const auto until = Clock::now() + std::chrono::seconds(5);
         while (!(layer.window().windowHandle() && layer.window().windowHandle()->isExposed()) &&

@@ -28,7 +28,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         set_up_application(app);
         WindowLayer layer(media, [&sound](ByteView wav) { sound.play(wav); });
         Drill drill(layer, media);
-        layer.bind(drill);
+        const auto binding = layer.bind(drill);
         if (before_start) before_start(layer, drill);
         layer.start();
         status = QApplication::exec();

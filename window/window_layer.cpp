@@ -52,7 +52,7 @@ std::function<void()> WindowLayer::handler(Drill& drill, design::Handler which) 
     return [] {};
 }
 
-void WindowLayer::bind(Drill& drill) {
+WindowLayer::Binding WindowLayer::bind(Drill& drill) {
     for (const design::Binding& binding : design::bindings) {
         switch (binding.event) {
             case design::Event::created:
@@ -75,6 +75,29 @@ void WindowLayer::bind(Drill& drill) {
                 break;
             case design::Event::paint:
                 break;  // the key sink is never painted
+        }
+    }
+    return Binding(*this);
+}
+
+void WindowLayer::unbind() {
+    m_on_created = nullptr;
+    for (const design::Binding& binding : design::bindings) {
+        switch (binding.event) {
+            case design::Event::tick:
+                need(m_window->timer(binding.control), binding.control)->on_tick = nullptr;
+                break;
+            case design::Event::got_focus:
+                need(m_window->timing_bar(binding.control), binding.control)->on_got_focus =
+                    nullptr;
+                break;
+            case design::Event::key_down:
+                need(m_window->key_sink(binding.control), binding.control)->on_key_down = nullptr;
+                m_keys.set_handler(nullptr);
+                break;
+            case design::Event::created:
+            case design::Event::paint:
+                break;
         }
     }
 }

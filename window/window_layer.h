@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "drill.h"
 #include "drill_host.h"
@@ -20,8 +21,27 @@ class WindowLayer final : public DrillHost {
     WindowLayer(const Media& media, SoundPlayer play_sound);
     ~WindowLayer() override;
 
-    // Binds the design's events to the drill's handlers.
-    void bind(Drill& drill);
+    // Holds the design's events bound to a drill's handlers; dropping it unbinds them all, so it
+    // must go before the drill does. Nothing bound can then reach the drill, whatever arrives.
+    class Binding {
+      public:
+        explicit Binding(WindowLayer& layer) : m_layer(&layer) {}
+        ~Binding() {
+            if (m_layer) m_layer->unbind();
+        }
+        Binding(Binding&& other) noexcept : m_layer(std::exchange(other.m_layer, nullptr)) {}
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+        Binding& operator=(Binding&&) = delete;
+
+      private:
+        WindowLayer* m_layer;
+    };
+
+    // Binds the design's events to the drill's handlers, for as long as the binding is kept.
+    [[nodiscard]] Binding bind(Drill& drill);
+    // Drops every handler bound to the drill.
+    void unbind();
     // Raises the created event, then shows the window.
     void start();
 

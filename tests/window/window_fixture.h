@@ -17,7 +17,6 @@ namespace zindrav::testing {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        layer.bind(drill);
         layer.start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer.window()));
     }
@@ -50,6 +49,8 @@ class WindowTest : public ::testing::Test {
     std::vector<const std::uint8_t*> sounds;
     WindowLayer layer{media, [this](ByteView wav) { sounds.push_back(wav.data()); }};
     Drill drill{layer, media};
+    // Declared after the drill, so it is dropped first and nothing bound outlives the drill.
+    WindowLayer::Binding binding = layer.bind(drill);
 };
 
 }  // namespace zindrav::testing

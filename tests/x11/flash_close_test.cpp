@@ -36,10 +36,11 @@ struct Game {
     int sounds = 0;
     WindowLayer layer{media, [this](ByteView) { ++sounds; }};
     Drill drill{layer, media};
+    // Declared after the drill, so it is dropped first and nothing bound outlives the drill.
+    WindowLayer::Binding binding = layer.bind(drill);
     bool flash_running_at_close = false;
 
     Game() {
-        layer.bind(drill);
         layer.start();
         drill.state_for_test().streak_count = 6;
     }

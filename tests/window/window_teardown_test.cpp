@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include "built_in_media.h"
+#include "control_names.h"
+#include "drill.h"
+#include "window_layer.h"
+
+namespace zindrav::testing {
+namespace {
+
+// Runs the event loop until a 10 ms timer started now has ticked the given number of times: by
+// then the marker's 10 ms timer, started before it, has had as many chances to tick.
+bool run_for_ticks(int ticks) {
+    int seen = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&seen] { ++seen; });
+    probe.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (seen < ticks && clock.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return seen >= ticks;
+}
+
+// At the end of a run the drill goes before the window layer: a tick, a key or a focus change
+// that arrives then must reach nothing.
+TEST(WindowTeardown, EventsArrivingOnceTheDrillIsGoneReachNothing) {
+    const Media media = built_in_media();
+    std::vector<const std::uint8_t*> sounds;
+    WindowLayer layer(media, [&sounds](ByteView wav) { sounds.push_back(wav.data()); });
+    GameWindow& window = layer.window();
+    KeySink* key_sink = window.key_sink(names::key_sink);
+    TimingBar* bar = window.timing_bar(names::timing_bar);
+    {
+        Drill drill(layer, media);
+        const auto binding = layer.bind(drill);
+        layer.start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // While bound, the same events reach the drill.
+        QTest::keyClick(key_sink, Qt::Key_Up);
+        ASSERT_EQ(sounds.size(), 1u);
+        ASSERT_TRUE(run_for_ticks(3));
+        ASSERT_GT(bar->stored_position(), 0);
+    }
+    ASSERT_TRUE(window.timer(names::marker_timer)->running());
+    const int position = bar->stored_position();
+
+    QTest::keyClick(key_sink, Qt::Key_Up);
+    bar->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(run_for_ticks(5));
+
+    EXPECT_EQ(sounds.size(), 1u) << "a key reached the drill";
+    EXPECT_EQ(bar->stored_position(), position) << "a marker tick reached the drill";
+    EXPECT_TRUE(bar->hasFocus()) << "the bar's focus handler gave the focus away";
+}
+
+}  // namespace
+}  // namespace zindrav::testing
