@@ -39,8 +39,8 @@ TEST_F(WindowTest, TheSeventhPerfectPressStartsTheFlash) {
     EXPECT_EQ(label("透明标签2")->text(), QStringLiteral("亲爱的,晕..~~~~连续完美 7 次"));
     EXPECT_EQ(timer("时钟2")->period(), 1100);
     EXPECT_EQ(drill.state().marker_position, 60);
-    run_for(1300);
-    EXPECT_NE(layer.window().background_colour(), default_colour);
+    EXPECT_TRUE(
+        wait_until([this] { return layer.window().background_colour() != default_colour; }));
 
     // A miss stops it and brings the face colour back.
     press(Qt::Key_A);

@@ -1,32 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTest>
-#include <QTimer>
-
-#include "built_in_media.h"
-#include "control_names.h"
-#include "drill.h"
-#include "window_layer.h"
+#include "window_fixture.h"
 
 namespace zindrav::testing {
 namespace {
-
-// Runs the event loop until a 10 ms timer started now has ticked the given number of times: by
-// then the marker's 10 ms timer, started before it, has had as many chances to tick.
-bool run_for_ticks(int ticks) {
-    int seen = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&seen] { ++seen; });
-    probe.start(10);
-    QElapsedTimer clock;
-    clock.start();
-    while (seen < ticks && clock.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return seen >= ticks;
-}
 
 // At the end of a run the drill goes before the window layer: a tick, a key or a focus change
 // that arrives then must reach nothing.
@@ -45,7 +20,7 @@ TEST(WindowTeardown, EventsArrivingOnceTheDrillIsGoneReachNothing) {
         // While bound, the same events reach the drill.
         QTest::keyClick(key_sink, Qt::Key_Up);
         ASSERT_EQ(sounds.size(), 1u);
-        ASSERT_TRUE(run_for_ticks(3));
+        ASSERT_TRUE(run_for_ticks_of(10, 3));
         ASSERT_GT(bar->stored_position(), 0);
     }
     ASSERT_TRUE(window.timer(names::marker_timer)->running());
@@ -53,7 +28,7 @@ TEST(WindowTeardown, EventsArrivingOnceTheDrillIsGoneReachNothing) {
 
     QTest::keyClick(key_sink, Qt::Key_Up);
     bar->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(run_for_ticks(5));
+    ASSERT_TRUE(run_for_ticks_of(10, 5));
 
     EXPECT_EQ(sounds.size(), 1u) << "a key reached the drill";
     EXPECT_EQ(bar->stored_position(), position) << "a marker tick reached the drill";

@@ -392,12 +392,19 @@ int run_close_while_sounding(const Options& options) {
             game.x.flush();
             pause_for(milliseconds(30));
         }
-        pause_for(milliseconds(150));
-        close_and_expect_clean_exit(game, without_disk_audio_notice);
         if (driver.name == "disk") {
-            expect(has_sound(audio_file),
-                   "the disk audio holds only silence: no sound was playing at the close");
+            // The close comes once a sound is heard: the wrong arrows' sounds last a second.
+            const auto deadline = Clock::now() + milliseconds(20'000);
+            while (!has_sound(audio_file) && Clock::now() < deadline) {
+                game.expect_alive();
+                pause_for(milliseconds(20));
+            }
+            expect(has_sound(audio_file), "the disk audio held only silence 20 s after the keys");
+        } else {
+            // The dummy driver shows nothing; the sounds start with the keys' handling.
+            pause_for(milliseconds(150));
         }
+        close_and_expect_clean_exit(game, without_disk_audio_notice);
         std::printf("close while sounds play (%s audio): status 0, nothing printed\n",
                     driver.name.c_str());
     }
