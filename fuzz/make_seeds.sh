@@ -31,6 +31,11 @@ patch "$wav/fmt_size_odd" 16 '\x0f\x00\x00\x00'
 { head -c 12 "$assets/sounds/hit.wav"; printf 'data\x10\x00\x00\x00!!!!!!!!!!!!!!!!'
   printf 'fmt \x10\x00\x00\x00\x01\x00\x01\x00\x11\x2b\x00\x00\x11\x2b\x00\x00\x01\x00\x08\x00'; } >"$wav/data_before_fmt"
 patch "$wav/data_before_fmt" 4 '\x38\x00\x00\x00'
+# 8-bit mono at 1 Hz and at 8 kHz: the first is refused by the conversion bounds, the second
+# converted.
+{ printf 'RIFF\x7c\x02\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x01\x00\x00\x00'
+  printf '\x01\x00\x00\x00\x01\x00\x08\x00data\x58\x02\x00\x00'; head -c 600 /dev/zero | tr '\0' '\200'; } >"$wav/mono_8bit_1hz"
+{ head -c 24 "$wav/mono_8bit_1hz"; printf '\x40\x1f\x00\x00\x40\x1f\x00\x00'; tail -c +33 "$wav/mono_8bit_1hz"; } >"$wav/mono_8bit_8khz"
 
 # Pictures: two whole, the others cut or damaged, plus the headers the recogniser knows.
 cp "$assets/pictures/up_unlit.jpg" "$pic/up_unlit.jpg"
@@ -47,3 +52,11 @@ printf 'BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00' >"$pic/bmp_header"
 printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00;' >"$pic/gif_header"
 printf '\x00\x00\x01\x00\x01\x00\x10\x10\x00\x00' >"$pic/ico_header"
 printf '\x0a\x05\x01\x08\x00\x00' >"$pic/pcx_header"
+# Small whole pictures of the other formats Qt reads, and a header forged to 4000 x 4000.
+convert -size 34x33 xc:teal -type TrueColor "bmp3:$pic/teal.bmp"
+convert -size 34x33 xc:teal "gif:$pic/teal.gif"
+convert -size 34x33 xc:teal "ico:$pic/teal.ico"
+cp "$pic/teal.ico" "$pic/teal.cur"
+patch "$pic/teal.cur" 2 '\x02'
+cp "$pic/teal.bmp" "$pic/bmp_forged_size"
+patch "$pic/bmp_forged_size" 18 '\xa0\x0f\x00\x00\xa0\x0f\x00\x00'

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "conversion_bounds.h"
 #include "wav_check.h"
 
 namespace zindrav {
@@ -37,10 +38,9 @@ std::optional<Bytes> convert_sound(ByteView wav, const DeviceFormat& device) {
     // Whole frames only; a ragged tail would shift the channels of what follows.
     const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
     const std::size_t length = sound->samples.size() / frame * frame;
-    if (length == 0 ||
-        length > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) {
-        return std::nullopt;
-    }
+    const ConversionTarget target{device.frequency, device.channels,
+                                  SDL_AUDIO_BITSIZE(device.format)};
+    if (!conversion_allowed(*sound, target, cvt.len_mult)) return std::nullopt;
     if (!cvt.needed) {
         return Bytes(sound->samples.begin(),
                      sound->samples.begin() + static_cast<std::ptrdiff_t>(length));

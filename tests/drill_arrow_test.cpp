@@ -63,6 +63,7 @@ TEST_F(DrillTest, ArrowsAreJudgedByWhatTheBoxShowsWhateverTheModifiers) {
         host.pictures["按键1"] = c.shown;
         press(c.key, c.modifiers);
         EXPECT_EQ(drill.state().hit_flag[0], c.lights ? 1 : 0);
+        ASSERT_EQ(host.sounds.size(), 1u);
         EXPECT_EQ(host.sounds.front(),
                   c.lights ? media.hit_sound.data() : media.error_sound.data());
     }

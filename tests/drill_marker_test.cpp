@@ -17,6 +17,7 @@ TEST_F(DrillTest, MarkerRunsTo270ThenStartsAgainAtZero) {
 TEST_F(DrillTest, AFullSweepIs271Ticks) {
     start();
     for (int tick = 0; tick < 271; ++tick) drill.handle_marker_tick();
+    ASSERT_EQ(host.written_positions.size(), 271u);
     EXPECT_EQ(host.written_positions.front(), 1);
     EXPECT_EQ(host.written_positions[269], 270);
     EXPECT_EQ(host.written_positions.back(), 0);

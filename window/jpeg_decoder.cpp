@@ -5,12 +5,13 @@
 
 #include <jpeglib.h>
 
+#include "picture_format.h"
+
 namespace zindrav {
 
 namespace {
 
-// Far larger than any picture of the game, small enough that a forged header costs little.
-constexpr JDIMENSION max_side = 1024;
+constexpr auto max_side = static_cast<JDIMENSION>(max_picture_side);
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -29,7 +30,8 @@ void fail_on_warning(j_common_ptr info, int level) {
     if (level < 0) escape_on_error(info);
 }
 
-// Kept apart from decode_jpeg so that no object with a destructor lives across setjmp.
+// Runs inside decode_steps, so a longjmp may leave it at any call into libjpeg: it holds nothing
+// with a destructor.
 bool read_pixels(jpeg_decompress_struct& info, RgbImage& image) {
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > max_side ||
@@ -45,10 +47,26 @@ bool read_pixels(jpeg_decompress_struct& info, RgbImage& image) {
     image.pixels.resize(stride * static_cast<std::size_t>(image.height));
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.pixels.data() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
+        // No row means a suspended source; the memory source never suspends, but a loop that
+        // waits for a row must not spin.
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
     }
     jpeg_finish_decompress(&info);
     return true;
+}
+
+// libjpeg's errors come back here by longjmp. This frame, the one that calls setjmp, changes none
+// of its own objects after it (only what its references point to), so none is left indeterminate
+// by the jump and none needs to be volatile; the frames jumped over hold only trivially
+// destructible objects. What the jump must not lose, libjpeg's state and the image, lives in the
+// caller, which is never jumped out of and cleans up as usual.
+bool decode_steps(jpeg_decompress_struct& info, ErrorManager& errors, ByteView bytes,
+                  RgbImage& image) {
+    if (setjmp(errors.escape) != 0) return false;
+    jpeg_create_decompress(&info);
+    // The memory source never reads outside the buffer.
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    return read_pixels(info, image);
 }
 
 }  // namespace
@@ -61,14 +79,8 @@ std::optional<RgbImage> decode_jpeg(ByteView bytes) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = escape_on_error;
     errors.base.emit_message = fail_on_warning;
-    if (setjmp(errors.escape) != 0) {
-        jpeg_destroy_decompress(&info);
-        return std::nullopt;
-    }
-    jpeg_create_decompress(&info);
-    // The memory source never reads outside the buffer.
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    const bool complete = read_pixels(info, image);
+    const bool complete = decode_steps(info, errors, bytes, image);
+    // Safe at any stage, also when creating failed: the zeroed struct holds no memory manager.
     jpeg_destroy_decompress(&info);
     if (!complete) return std::nullopt;
     return image;

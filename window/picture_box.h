@@ -26,7 +26,4 @@ class PictureBox : public QWidget {
     QImage m_image;
 };
 
-// Nothing for bytes that hold no picture this program can decode.
-QImage decode_picture(ByteView bytes);
-
 }  // namespace zindrav

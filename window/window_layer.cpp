@@ -125,7 +125,9 @@ void WindowLayer::process_events() {
 }
 
 void WindowLayer::sleep_ms(std::int32_t ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // After the close the handlers still waiting run to their end at once, so the game ends
+    // without their pauses.
+    if (ms > 0 && !m_closed) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 }  // namespace zindrav

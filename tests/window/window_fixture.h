@@ -5,12 +5,37 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "control_names.h"
 #include "game.h"
 #include "recording_sound.h"
 
 namespace zindrav::testing {
+
+// Runs the event loop until the condition holds, or fails once a deadline no working run
+// comes near has passed.
+inline bool wait_until(const std::function<bool()>& condition, int deadline_ms = 10'000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > deadline_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Runs the event loop until a timer of the given period, started now, has ticked the given
+// number of times: a timer of that period started before it has had as many chances to tick.
+inline bool run_for_ticks_of(int period_ms, int ticks) {
+    int seen = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&seen] { ++seen; });
+    probe.start(period_ms);
+    return wait_until([&seen, ticks] { return seen >= ticks; });
+}
 
 // The real window layer and drill over the built-in media, started as the program starts them.
 class WindowTest : public ::testing::Test {
@@ -37,13 +62,6 @@ class WindowTest : public ::testing::Test {
     void type_row() {
         for (int b = 0; b < key_box_count; ++b) press(key_for_arrow(drill.state().arrow_code[b]));
     }
-    // Runs the event loop for a while without blocking it.
-    static void run_for(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
     RecordingSound sound;
     std::vector<const std::uint8_t*>& sounds = sound.played;
     Game game{sound};

@@ -39,8 +39,8 @@ TEST_F(WindowTest, TheSeventhPerfectPressStartsTheFlash) {
     EXPECT_EQ(label("透明标签2")->text(), QStringLiteral("亲爱的,晕..~~~~连续完美 7 次"));
     EXPECT_EQ(timer("时钟2")->period(), 1100);
     EXPECT_EQ(drill.state().marker_position, 60);
-    run_for(1300);
-    EXPECT_NE(layer.window().background_colour(), default_colour);
+    EXPECT_TRUE(
+        wait_until([this] { return layer.window().background_colour() != default_colour; }));
 
     // A miss stops it and brings the face colour back.
     press(Qt::Key_A);
@@ -92,6 +92,27 @@ TEST_F(WindowTest, ClosingInsideAHandlersEventProcessingEndsHarmlessly) {
     const std::size_t heard = sounds.size();
     press(Qt::Key_A);
     EXPECT_EQ(sounds.size(), heard);
+}
+
+TEST_F(WindowTest, AfterACloseDuringAHeldSpaceBacklogNoHandlerPausesAgain) {
+    // Three auto-repeated spaces nest, then the close comes with more spaces still behind it.
+    for (int i = 0; i < 10; ++i) {
+        if (i == 3)
+            QMetaObject::invokeMethod(&layer.window(), &QWidget::close, Qt::QueuedConnection);
+        QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
+                                                              Qt::NoModifier, QString(), i > 0));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    layer.process_events();
+    ASSERT_TRUE(layer.closed());
+    EXPECT_EQ(layer.keys().waiting(), 0u);
+    // The three nested handlers would pause 300 ms each, 900 ms at the least; without the pauses
+    // the whole takes a few milliseconds.
+    EXPECT_LT(clock.elapsed(), 700);
+    clock.restart();
+    layer.sleep_ms(2'000);
+    EXPECT_LT(clock.elapsed(), 1'000);
 }
 
 }  // namespace

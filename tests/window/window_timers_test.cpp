@@ -15,29 +15,31 @@ struct TickLog {
     std::vector<qint64> ticks;
 };
 
+// Timers never tick early, so a tick that comes before the earliest a restart could give shows
+// the rhythm kept; the margins are half a period each way.
 TEST_F(WindowTest, RewritingTheCurrentPeriodKeepsTheRhythm) {
-    DrillTimer* flash = timer("时钟2");
-    TickLog log(flash);
-    layer.set_period("时钟2", 200);
-    run_for(290);
-    ASSERT_EQ(log.ticks.size(), 1u);
-    layer.set_period("时钟2", 200);  // 90 ms before the next tick is due
-    run_for(170);
-    ASSERT_EQ(log.ticks.size(), 2u);
-    // A restart would have put the second tick at about 490 ms.
-    EXPECT_LT(log.ticks[1], 460);
+    constexpr int period = 600;
+    TickLog log(timer("时钟2"));
+    layer.set_period("时钟2", period);
+    ASSERT_TRUE(wait_until([&] { return log.ticks.size() == 1; }));
+    const qint64 first = log.ticks[0];
+    ASSERT_TRUE(wait_until([&] { return log.clock.elapsed() >= first + period / 2; }));
+    ASSERT_EQ(log.ticks.size(), 1u) << "the next tick came half a period early";
+    const qint64 rewritten_at = log.clock.elapsed();
+    layer.set_period("时钟2", period);
+    ASSERT_TRUE(wait_until([&] { return log.ticks.size() == 2; }));
+    // A restart would put it a full period after the rewrite.
+    EXPECT_LT(log.ticks[1], rewritten_at + period);
 }
 
 TEST_F(WindowTest, ANewPeriodDelaysTheNextTickByOneFullPeriod) {
     TickLog log(timer("时钟2"));
     layer.set_period("时钟2", 100);
-    run_for(150);
+    ASSERT_TRUE(wait_until([&] { return !log.ticks.empty(); }));
     const qint64 changed_at = log.clock.elapsed();
     layer.set_period("时钟2", 300);
-    run_for(250);
     const std::size_t before = log.ticks.size();
-    run_for(200);
-    ASSERT_GT(log.ticks.size(), before);
+    ASSERT_TRUE(wait_until([&] { return log.ticks.size() > before; }));
     EXPECT_GE(log.ticks[before] - changed_at, 295);
 }
 
@@ -45,26 +47,26 @@ TEST_F(WindowTest, ZeroOrNegativePeriodStopsTheTicks) {
     for (int stop : {0, -40}) {
         TickLog log(timer("时钟2"));
         layer.set_period("时钟2", 20);
-        run_for(80);
-        EXPECT_FALSE(log.ticks.empty());
+        EXPECT_TRUE(wait_until([&] { return !log.ticks.empty(); }));
         layer.set_period("时钟2", stop);
         EXPECT_EQ(timer("时钟2")->period(), 0);
         const std::size_t stopped = log.ticks.size();
-        run_for(100);
+        ASSERT_TRUE(run_for_ticks_of(20, 5));
         EXPECT_EQ(log.ticks.size(), stopped);
     }
 }
 
 TEST_F(WindowTest, ABlockedThreadIsFollowedByOneTickNotThirty) {
     TickLog log(timer("时钟1"));
-    run_for(30);
+    ASSERT_TRUE(wait_until([&] { return !log.ticks.empty(); }));
     layer.sleep_ms(300);
     const std::size_t before = log.ticks.size();
     QCoreApplication::processEvents();
     EXPECT_LE(log.ticks.size() - before, 1u);
-    // Then the rhythm goes on, one tick a period.
-    run_for(100);
-    EXPECT_LT(log.ticks.size() - before, 14u);
+    // Then the rhythm goes on, one tick a period: no late burst of the missed ones.
+    ASSERT_TRUE(run_for_ticks_of(10, 10));
+    EXPECT_GE(log.ticks.size() - before, 2u);
+    EXPECT_LE(log.ticks.size() - before, 13u);
 }
 
 TEST_F(WindowTest, TheSpareTimerNeverTicks) {

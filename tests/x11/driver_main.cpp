@@ -2,7 +2,8 @@
 // closes at awkward moments. Run under Xvfb; every wait is bounded and the program stops by
 // itself. Exit status 0 when the game survived and behaved.
 //   zindrav_x11_driver soak GAME [--key-events N] [--rss-growth-mib N]
-//   zindrav_x11_driver close-in-pause | close-while-nested | close-while-sounding GAME
+//   zindrav_x11_driver close-in-pause | close-while-nested | close-while-sounding |
+//                      close-after-held-space GAME
 #include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,10 +114,13 @@ std::string without_disk_audio_notice(std::string output) {
 }
 
 // The window manager's close; the game must end by itself with status 0 and print nothing.
-void close_and_expect_clean_exit(Game& game,
-                                 const std::function<std::string(std::string)>& filter = {}) {
+// Gives the time from the close to the end.
+milliseconds close_and_expect_clean_exit(
+    Game& game, const std::function<std::string(std::string)>& filter = {}) {
+    const auto closed_at = Clock::now();
     game.x.send_close();
     const auto status = game.process.wait_for_exit(exit_limit);
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - closed_at);
     if (!status) {
         game.process.kill_now();
         throw Failure("the game did not end within 60 s of the close; output:\n" +
@@ -126,6 +130,7 @@ void close_and_expect_clean_exit(Game& game,
     expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
            "the game " + describe_status(*status) + "; output:\n" + game.process.output());
     expect(output.empty(), "the game printed:\n" + output);
+    return took;
 }
 
 // A correct arrow must still light box 1: exactly one of the four cursor keys is right, a wrong
@@ -331,6 +336,33 @@ int run_close_while_nested(const Options& options) {
     return 0;
 }
 
+// A held space leaves a backlog of presses, each with its 300 ms pause, long after the release;
+// three handlers wait nested at any time. After the close they finish without their pauses: the
+// game ends once the pause under way when the close came is over, within 0.4 s. Without that, the
+// three handlers' pauses alone would take 900 ms at the least; the bound lies between, with room
+// for a loaded machine.
+int run_close_after_held_space(const Options& options) {
+    constexpr milliseconds exit_bound{800};
+    for (const int presses : {25, 75}) {
+        Game game(options.game, {});
+        SoakCounts counts;
+        Masher(game.x, counts).held_space(presses);
+        expect(wait_for_look(game, BoxLook::blank, milliseconds(10'000)),
+               "a held space never blanked the row");
+        // Well inside the backlog: a second of it, with its nested pauses, is worked off.
+        pause_for(milliseconds(1000));
+        game.expect_alive();
+        const milliseconds took = close_and_expect_clean_exit(game);
+        std::printf(
+            "close after %d held-space presses: ended %lld ms after the close, status 0, nothing "
+            "printed\n",
+            presses, static_cast<long long>(took.count()));
+        expect(took < exit_bound,
+               "the game took " + std::to_string(took.count()) + " ms to end after the close");
+    }
+    return 0;
+}
+
 bool has_sound(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::any_of(std::istreambuf_iterator<char>(in), {}, [](char c) { return c != 0; });
@@ -361,12 +393,19 @@ int run_close_while_sounding(const Options& options) {
             game.x.flush();
             pause_for(milliseconds(30));
         }
-        pause_for(milliseconds(150));
-        close_and_expect_clean_exit(game, without_disk_audio_notice);
         if (driver.name == "disk") {
-            expect(has_sound(audio_file),
-                   "the disk audio holds only silence: no sound was playing at the close");
+            // The close comes once a sound is heard: the wrong arrows' sounds last a second.
+            const auto deadline = Clock::now() + milliseconds(20'000);
+            while (!has_sound(audio_file) && Clock::now() < deadline) {
+                game.expect_alive();
+                pause_for(milliseconds(20));
+            }
+            expect(has_sound(audio_file), "the disk audio held only silence 20 s after the keys");
+        } else {
+            // The dummy driver shows nothing; the sounds start with the keys' handling.
+            pause_for(milliseconds(150));
         }
+        close_and_expect_clean_exit(game, without_disk_audio_notice);
         std::printf("close while sounds play (%s audio): status 0, nothing printed\n",
                     driver.name.c_str());
     }
@@ -395,6 +434,7 @@ int main(int argc, char** argv) {
         if (options.mode == "close-in-pause") return run_close_in_pause(options);
         if (options.mode == "close-while-nested") return run_close_while_nested(options);
         if (options.mode == "close-while-sounding") return run_close_while_sounding(options);
+        if (options.mode == "close-after-held-space") return run_close_after_held_space(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());

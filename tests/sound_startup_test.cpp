@@ -1,0 +1,134 @@
+// The device is opened and the sounds given at construction are converted on a thread of their
+// own, while the caller goes on: calls made at once race with that thread and must be safe (a play
+// is dropped until the device is ready), and once it is ready every call works. Only the public
+// interface is used; the thread-checked build runs these too.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "sound_output.h"
+
+namespace zindrav {
+namespace {
+
+// Stereo 16-bit at 22.05 kHz, so each needs converting to the 44.1 kHz device; one level each.
+Bytes constant_wav(int frames, std::int16_t level) {
+    constexpr std::uint32_t rate = 22050;
+    const std::uint32_t data = static_cast<std::uint32_t>(frames) * 4;
+    Bytes b;
+    b.reserve(44 + data);
+    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    tag("RIFF"), u32(36 + data), tag("WAVE");
+    tag("fmt "), u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
+    tag("data"), u32(data);
+    for (int i = 0; i < frames * 2; ++i) u16(static_cast<std::uint16_t>(level));
+    return b;
+}
+
+class SoundStartup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = std::filesystem::temp_directory_path() /
+               ("zindrav_startup_" + std::to_string(::getpid()) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        // Two seconds each, as long as the longest built-in sounds.
+        for (std::int16_t level = 1000; level <= 8000; level += 1000)
+            sounds.push_back(constant_wav(44100, level));
+        for (const Bytes& sound : sounds) preloads.emplace_back(sound);
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+
+    // Whether the device has played about the level, within a generous deadline.
+    bool heard(std::int16_t level) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(path, std::ios::binary);
+            const Bytes raw(std::istreambuf_iterator<char>(in), {});
+            for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+                std::int16_t sample;
+                std::memcpy(&sample, raw.data() + i, 2);
+                // Resampling may move a constant level by a step or two.
+                if (std::abs(sample - level) <= 50) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::filesystem::path path;
+    std::vector<Bytes> sounds;
+    std::vector<ByteView> preloads;
+};
+
+TEST_F(SoundStartup, CallsRightAfterConstructionAreSafeAndWorkOnceReady) {
+    struct Case {
+        const char* name;
+        std::function<void(SoundOutput&, const std::vector<ByteView>&)> act;
+        std::int16_t level;  // what is heard afterwards
+    };
+    const Case cases[] = {
+        {"the first sound played at once",
+         [](SoundOutput& out, const auto& p) { out.play(p.front()); }, 1000},
+        {"the last sound played at once",
+         [](SoundOutput& out, const auto& p) { out.play(p.back()); }, 8000},
+        {"a sound preloaded again, then played",
+         [](SoundOutput& out, const auto& p) {
+             out.preload(p[2]);
+             out.play(p[2]);
+         },
+         3000},
+        {"the format asked first",
+         [](SoundOutput& out, const auto& p) {
+             if (out.is_open()) ASSERT_TRUE(out.device_format());
+             out.play(p[4]);
+         },
+         5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundOutput output(preloads);
+        c.act(output, preloads);
+        ASSERT_TRUE(output.wait_until_open(std::chrono::seconds(10)));
+        ASSERT_TRUE(output.device_format());
+        c.act(output, preloads);
+        EXPECT_TRUE(heard(c.level));
+        output.close();
+        EXPECT_FALSE(output.is_open());
+    }
+}
+
+TEST_F(SoundStartup, ClosingOrEndingWhileConvertingIsClean) {
+    {
+        SoundOutput output(preloads);
+        output.close();
+        EXPECT_FALSE(output.is_open());
+        output.play(preloads.front());  // dropped in silence
+    }
+    { SoundOutput output(preloads); }
+    // Opening again after both works as the first time.
+    SoundOutput output(preloads);
+    ASSERT_TRUE(output.wait_until_open(std::chrono::seconds(10)));
+    output.play(preloads[5]);
+    EXPECT_TRUE(heard(6000));
+}
+
+}  // namespace
+}  // namespace zindrav
