@@ -97,7 +97,9 @@ TEST_F(SoundStartup, CallsRightAfterConstructionAreSafeAndWorkOnceReady) {
          3000},
         {"the format asked first",
          [](SoundOutput& out, const auto& p) {
-             if (out.is_open()) ASSERT_TRUE(out.device_format());
+             if (out.is_open()) {
+                 ASSERT_TRUE(out.device_format());
+             }
              out.play(p[4]);
          },
          5000},
