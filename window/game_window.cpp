@@ -1,8 +1,11 @@
 #include "game_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "colour_value.h"
 #include "control_names.h"
@@ -113,12 +116,49 @@ void GameWindow::set_background_colour(std::uint32_t colour_value) {
 }
 
 void GameWindow::show_centred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - design::window.outer_width) / 2,
-             area.y() + (area.height() - design::window.outer_height) / 2);
-    }
+    centre_on_screen();
+    m_fitting = true;
     show();
+    fit_to_frame();
+}
+
+void GameWindow::centre_on_screen() {
+    // A Wayland client cannot place its window.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return;
+    const QScreen* shown_on = screen();
+    if (!shown_on) return;
+    const QRect area = shown_on->geometry();
+    const QSize outer = frameGeometry().size();
+    // The window's place is its frame's top-left corner.
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void GameWindow::fit_to_frame() {
+    const QWindow* handle = windowHandle();
+    if (!m_fitting || !handle || handle->frameMargins().isNull()) return;
+    m_fitting = false;
+    const design::Window& w = design::window;
+    const QMargins frame = handle->frameMargins();
+    setFixedSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
+                 std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
+    centre_on_screen();
+}
+
+bool GameWindow::event(QEvent* event) {
+    // The frame is known once the window manager has framed the window (X11) or the toolkit has
+    // decorated it (Wayland); one of these follows each.
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+            fit_to_frame();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
 }
 
 void GameWindow::stop_timers() {
