@@ -13,6 +13,12 @@
 
 namespace zindrav {
 
+namespace {
+
+constexpr Qt::WindowStates resized_states = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+}  // namespace
+
 GameWindow::GameWindow(const Media& media) {
     const design::Window& w = design::window;
     setWindowTitle(QString::fromUtf8(w.caption.data(), static_cast<qsizetype>(w.caption.size())));
@@ -165,6 +171,15 @@ void GameWindow::stop_timers() {
     for (const Entry& entry : m_controls) {
         if (entry.kind == design::Kind::timer) static_cast<DrillTimer*>(entry.object)->stop();
     }
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & resized_states)) return;
+    // A window manager may maximise or fullscreen a window of fixed size all the same; the game
+    // goes back to normal, once the window system has settled the change it announced.
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowState(windowState() & ~resized_states); }, Qt::QueuedConnection);
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
