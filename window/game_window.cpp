@@ -17,6 +17,8 @@ namespace {
 
 constexpr Qt::WindowStates resized_states = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
 }  // namespace
 
 GameWindow::GameWindow(const Media& media) {
@@ -25,7 +27,8 @@ GameWindow::GameWindow(const Media& media) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(w.client_width, w.client_height);
+    m_client_size = QSize(w.client_width, w.client_height);
+    setFixedSize(m_client_size);
     setAutoFillBackground(true);
     set_background_colour(w.background);
     // Back to front, so that each control is created in front of those behind it.
@@ -125,12 +128,32 @@ void GameWindow::show_centred() {
     centre_on_screen();
     m_fitting = true;
     show();
+    watch_window_states();
     fit_to_frame();
+}
+
+void GameWindow::watch_window_states() {
+    if (!on_wayland() || !windowHandle()) return;
+    // A Wayland compositor that maximises a window (the maximise button Qt draws in the title bar
+    // asks it to) requires the window to take the size it gives, or it ends the connection. A
+    // request is seen here before the compositor answers it, so the window is free to obey; it
+    // goes back to normal at once (changeEvent) and is fixed again at its size (refix_size).
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (!(state & resized_states)) return;
+        setMinimumSize(m_client_size);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    });
+}
+
+void GameWindow::refix_size() {
+    if (windowState() & resized_states || maximumSize() == m_client_size) return;
+    // Back at its normal size, which the compositor has configured by now.
+    if (size() == m_client_size) setFixedSize(m_client_size);
 }
 
 void GameWindow::centre_on_screen() {
     // A Wayland client cannot place its window.
-    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return;
+    if (on_wayland()) return;
     const QScreen* shown_on = screen();
     if (!shown_on) return;
     const QRect area = shown_on->geometry();
@@ -146,8 +169,10 @@ void GameWindow::fit_to_frame() {
     m_fitting = false;
     const design::Window& w = design::window;
     const QMargins frame = handle->frameMargins();
-    setFixedSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
-                 std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
+    m_client_size =
+        QSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
+              std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
+    setFixedSize(m_client_size);
     centre_on_screen();
 }
 
@@ -160,6 +185,7 @@ bool GameWindow::event(QEvent* event) {
         case QEvent::Show:
         case QEvent::Paint:
             fit_to_frame();
+            refix_size();
             break;
         default:
             break;

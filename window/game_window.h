@@ -61,10 +61,13 @@ class GameWindow : public QWidget {
     void place_zone_marks();
     void centre_on_screen();
     void fit_to_frame();
+    void watch_window_states();
+    void refix_size();
 
     std::vector<Entry> m_controls;
     std::uint32_t m_background = design::default_colour;
     bool m_fitting = false;
+    QSize m_client_size;
 };
 
 }  // namespace zindrav

@@ -4,6 +4,9 @@
 //   zindrav_x11_driver soak GAME [--key-events N] [--rss-growth-mib N]
 //   zindrav_x11_driver close-in-pause | close-while-nested | close-while-sounding GAME
 //   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
+//   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
+// The wayland mode needs no X display: it starts a headless weston and runs a game program that
+// makes its own window requests (window_states_game).
 #include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +55,7 @@ struct Options {
     long key_events = 20'000;
     long rss_growth_mib = 20;
     std::string window_manager;
+    std::string compositor;
     std::string scale = "1";
 };
 
@@ -477,6 +481,39 @@ int run_frame(const Options& options) {
     return 0;
 }
 
+// --- a Wayland compositor ------------------------------------------------------------------
+
+bool wait_for_file(const std::string& path, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        pause_for(milliseconds(20));
+    }
+    return false;
+}
+
+int run_wayland(const Options& options) {
+    expect(!options.compositor.empty(), "wayland needs --compositor WESTON");
+    const std::string socket = "zindrav-test";
+    GameProcess compositor(options.compositor, {},
+                           {"--backend=headless-backend.so", "--use-pixman", "--width=1024",
+                            "--height=768", "--socket=" + socket, "--idle-time=0"});
+    expect(wait_for_file(compositor.runtime_dir() + "/" + socket, start_limit),
+           "the compositor never opened its socket; output:\n" + compositor.output());
+    GameProcess game(options.game, {{"XDG_RUNTIME_DIR", compositor.runtime_dir()},
+                                    {"WAYLAND_DISPLAY", socket},
+                                    {"QT_QPA_PLATFORM", "wayland"}});
+    const auto status = game.wait_for_exit(milliseconds(120'000));
+    if (!status) game.kill_now();
+    std::fputs(game.output().c_str(), stdout);
+    expect(status.has_value(), "the game did not end within 120 s");
+    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+           "the game " + describe_status(*status) + "; compositor output:\n" + compositor.output());
+    expect(compositor.alive(), "the compositor died");
+    std::printf("wayland: the game closed with status 0\n");
+    return 0;
+}
+
 Options parse(int argc, char** argv) {
     if (argc < 3) throw std::invalid_argument("usage: zindrav_x11_driver MODE GAME [options]");
     Options options;
@@ -487,6 +524,8 @@ Options parse(int argc, char** argv) {
         const long value = std::strtol(argv[i + 1], nullptr, 10);
         if (name == "--window-manager") {
             options.window_manager = argv[i + 1];
+        } else if (name == "--compositor") {
+            options.compositor = argv[i + 1];
         } else if (name == "--scale") {
             options.scale = argv[i + 1];
         } else if (name == "--key-events") {
@@ -512,6 +551,7 @@ int main(int argc, char** argv) {
         if (options.mode == "close-while-nested") return run_close_while_nested(options);
         if (options.mode == "close-while-sounding") return run_close_while_sounding(options);
         if (options.mode == "frame") return run_frame(options);
+        if (options.mode == "wayland") return run_wayland(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());
