@@ -27,8 +27,7 @@ GameWindow::GameWindow(const Media& media) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    m_client_size = QSize(w.client_width, w.client_height);
-    setFixedSize(m_client_size);
+    setFixedSize(w.client_width, w.client_height);
     setAutoFillBackground(true);
     set_background_colour(w.background);
     // Back to front, so that each control is created in front of those behind it.
@@ -135,20 +134,24 @@ void GameWindow::show_centred() {
 void GameWindow::watch_window_states() {
     if (!on_wayland() || !windowHandle()) return;
     // A Wayland compositor that maximises a window (the maximise button Qt draws in the title bar
-    // asks it to) requires the window to take the size it gives, or it ends the connection. A
-    // request is seen here before the compositor answers it, so the window is free to obey; it
-    // goes back to normal at once (changeEvent) and is fixed again at its size (refix_size).
+    // asks it to) ends the connection if the window's next frame has another size than it gives.
+    // A request is seen here before the compositor answers it: no frame is drawn until the
+    // compositor has taken the window back to normal (changeEvent asks it to), so none can be
+    // of the wrong size.
     connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (!(state & resized_states)) return;
-        setMinimumSize(m_client_size);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (state & resized_states) setUpdatesEnabled(false);
     });
+    windowHandle()->installEventFilter(this);
 }
 
-void GameWindow::refix_size() {
-    if (windowState() & resized_states || maximumSize() == m_client_size) return;
-    // Back at its normal size, which the compositor has configured by now.
-    if (size() == m_client_size) setFixedSize(m_client_size);
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The compositor's own state changes reach the platform window as spontaneous events.
+    if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous() && !(windowHandle()->windowStates() & resized_states) &&
+        !updatesEnabled()) {
+        setUpdatesEnabled(true);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GameWindow::centre_on_screen() {
@@ -169,10 +172,8 @@ void GameWindow::fit_to_frame() {
     m_fitting = false;
     const design::Window& w = design::window;
     const QMargins frame = handle->frameMargins();
-    m_client_size =
-        QSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
-              std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
-    setFixedSize(m_client_size);
+    setFixedSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
+                 std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
     centre_on_screen();
 }
 
@@ -185,7 +186,6 @@ bool GameWindow::event(QEvent* event) {
         case QEvent::Show:
         case QEvent::Paint:
             fit_to_frame();
-            refix_size();
             break;
         default:
             break;

@@ -46,6 +46,7 @@ class GameWindow : public QWidget {
   protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -62,12 +63,10 @@ class GameWindow : public QWidget {
     void centre_on_screen();
     void fit_to_frame();
     void watch_window_states();
-    void refix_size();
 
     std::vector<Entry> m_controls;
     std::uint32_t m_background = design::default_colour;
     bool m_fitting = false;
-    QSize m_client_size;
 };
 
 }  // namespace zindrav
