@@ -169,6 +169,8 @@ void GameWindow::centre_on_screen() {
 void GameWindow::fit_to_frame() {
     const QWindow* handle = windowHandle();
     if (!m_fitting || !handle || handle->frameMargins().isNull()) return;
+    // Qt's offscreen platform makes up a frame of its own and cannot change size hints.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
     m_fitting = false;
     const design::Window& w = design::window;
     const QMargins frame = handle->frameMargins();
