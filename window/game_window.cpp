@@ -16,6 +16,8 @@ namespace zindrav {
 namespace {
 
 constexpr Qt::WindowStates resized_states = Qt::WindowMaximized | Qt::WindowFullScreen;
+// Compositors answer a state request within a frame or two.
+constexpr int unanswered_ms = 1000;
 
 bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
@@ -139,17 +141,26 @@ void GameWindow::watch_window_states() {
     // compositor has taken the window back to normal (changeEvent asks it to), so none can be
     // of the wrong size.
     connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state & resized_states) setUpdatesEnabled(false);
+        if (!(state & resized_states) || !updatesEnabled()) return;
+        setUpdatesEnabled(false);
+        m_unanswered.start();
     });
     windowHandle()->installEventFilter(this);
+    // A compositor that refuses a fixed-size window the state may not answer at all.
+    m_unanswered.setSingleShot(true);
+    m_unanswered.setInterval(unanswered_ms);
+    connect(&m_unanswered, &QTimer::timeout, this, [this] {
+        windowHandle()->setWindowStates(windowHandle()->windowStates() & ~resized_states);
+        setUpdatesEnabled(true);
+    });
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
     // The compositor's own state changes reach the platform window as spontaneous events.
     if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
-        event->spontaneous() && !(windowHandle()->windowStates() & resized_states) &&
-        !updatesEnabled()) {
-        setUpdatesEnabled(true);
+        event->spontaneous()) {
+        m_unanswered.stop();
+        if (!(windowHandle()->windowStates() & resized_states)) setUpdatesEnabled(true);
     }
     return QWidget::eventFilter(watched, event);
 }

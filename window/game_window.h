@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include "drill_timer.h"
@@ -67,6 +68,7 @@ class GameWindow : public QWidget {
     std::vector<Entry> m_controls;
     std::uint32_t m_background = design::default_colour;
     bool m_fitting = false;
+    QTimer m_unanswered;
 };
 
 }  // namespace zindrav
