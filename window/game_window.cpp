@@ -1,14 +1,27 @@
 #include "game_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "colour_value.h"
 #include "control_names.h"
 #include "control_widgets.h"
 
 namespace zindrav {
+
+namespace {
+
+constexpr Qt::WindowStates resized_states = Qt::WindowMaximized | Qt::WindowFullScreen;
+// Compositors answer a state request within a frame or two.
+constexpr int unanswered_ms = 1000;
+
+bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
+}  // namespace
 
 GameWindow::GameWindow(const Media& media) {
     const design::Window& w = design::window;
@@ -113,12 +126,84 @@ void GameWindow::set_background_colour(std::uint32_t colour_value) {
 }
 
 void GameWindow::show_centred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - design::window.outer_width) / 2,
-             area.y() + (area.height() - design::window.outer_height) / 2);
-    }
+    centre_on_screen();
+    m_fitting = true;
     show();
+    watch_window_states();
+    fit_to_frame();
+}
+
+void GameWindow::watch_window_states() {
+    if (!on_wayland() || !windowHandle()) return;
+    // A Wayland compositor that maximises a window (the maximise button Qt draws in the title bar
+    // asks it to) ends the connection if the window's next frame has another size than it gives.
+    // A request is seen here before the compositor answers it: no frame is drawn until the
+    // compositor has taken the window back to normal (changeEvent asks it to), so none can be
+    // of the wrong size.
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (!(state & resized_states) || !updatesEnabled()) return;
+        setUpdatesEnabled(false);
+        m_unanswered.start();
+    });
+    windowHandle()->installEventFilter(this);
+    // A compositor that refuses a fixed-size window the state may not answer at all.
+    m_unanswered.setSingleShot(true);
+    m_unanswered.setInterval(unanswered_ms);
+    connect(&m_unanswered, &QTimer::timeout, this, [this] {
+        windowHandle()->setWindowStates(windowHandle()->windowStates() & ~resized_states);
+        setUpdatesEnabled(true);
+    });
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The compositor's own state changes reach the platform window as spontaneous events.
+    if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous()) {
+        m_unanswered.stop();
+        if (!(windowHandle()->windowStates() & resized_states)) setUpdatesEnabled(true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GameWindow::centre_on_screen() {
+    // A Wayland client cannot place its window.
+    if (on_wayland()) return;
+    const QScreen* shown_on = screen();
+    if (!shown_on) return;
+    const QRect area = shown_on->geometry();
+    const QSize outer = frameGeometry().size();
+    // The window's place is its frame's top-left corner.
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void GameWindow::fit_to_frame() {
+    const QWindow* handle = windowHandle();
+    if (!m_fitting || !handle || handle->frameMargins().isNull()) return;
+    // Qt's offscreen platform makes up a frame of its own and cannot change size hints.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
+    m_fitting = false;
+    const design::Window& w = design::window;
+    const QMargins frame = handle->frameMargins();
+    setFixedSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
+                 std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
+    centre_on_screen();
+}
+
+bool GameWindow::event(QEvent* event) {
+    // The frame is known once the window manager has framed the window (X11) or the toolkit has
+    // decorated it (Wayland); one of these follows each.
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+            fit_to_frame();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
 }
 
 void GameWindow::stop_timers() {
@@ -143,6 +228,15 @@ void GameWindow::forget_actions() {
                 break;
         }
     }
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & resized_states)) return;
+    // A window manager may maximise or fullscreen a window of fixed size all the same; the game
+    // goes back to normal, once the window system has settled the change it announced.
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowState(windowState() & ~resized_states); }, Qt::QueuedConnection);
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include "drill_timer.h"
@@ -34,7 +35,9 @@ class GameWindow : public QWidget {
     void set_background_colour(std::uint32_t colour_value);
     std::uint32_t background_colour() const { return m_background; }
 
-    // Centred on the screen by its outer size.
+    // Shows the window centred on its screen by its outer size. Once the window system reports
+    // the frame, the client area is fitted so that frame and client make the design's outer size,
+    // and the window is centred again; where the compositor places windows it is left to it.
     void show_centred();
     // Stops every timer; the window stays quiet until it is destroyed.
     void stop_timers();
@@ -44,6 +47,9 @@ class GameWindow : public QWidget {
     std::function<void()> on_closed;
 
   protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -57,9 +63,14 @@ class GameWindow : public QWidget {
     void build(const design::Control& control, const Media& media);
     QWidget* build_widget(const design::Control& control, const Media& media);
     void place_zone_marks();
+    void centre_on_screen();
+    void fit_to_frame();
+    void watch_window_states();
 
     std::vector<Entry> m_controls;
     std::uint32_t m_background = default_colour;
+    bool m_fitting = false;
+    QTimer m_unanswered;
 };
 
 }  // namespace zindrav

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 
 namespace zindrav {
@@ -14,9 +15,12 @@ namespace {
 
 // The bar's 270 tick marks took most of each marker tick's repaint, 100 times a second, yet never
 // move: this style draws them once into a pixmap and reuses it while nothing they depend on
-// changes. Everything else goes to the application's style as before.
+// changes. Everything else goes to Fusion, which the zone mark's place is worked out for; without
+// a base of its own a proxy would take the desktop's style (QT_STYLE_OVERRIDE, a platform theme).
 class CachedTickStyle : public QProxyStyle {
   public:
+    CachedTickStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);

@@ -16,6 +16,8 @@ const Window window{
     .outer_height = 223,
     .client_width = 440,
     .client_height = 194,
+    .least_client_width = 415,
+    .least_client_height = 170,
     .background = default_colour,
 };
 

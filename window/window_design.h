@@ -57,9 +57,13 @@ struct Window {
     std::string_view caption;
     int outer_width;
     int outer_height;
-    // Chosen so that a typical frame (3-pixel borders, 26-pixel title bar) gives the outer size.
+    // The client size until the window system reports its frame; then the client area takes
+    // what the frame leaves of the outer size, but never less than the least client size, which
+    // every visible control fits in.
     int client_width;
     int client_height;
+    int least_client_width;
+    int least_client_height;
     std::uint32_t background;
 };
 

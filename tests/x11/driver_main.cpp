@@ -4,12 +4,17 @@
 //   zindrav_x11_driver soak GAME [--key-events N] [--rss-growth-mib N]
 //   zindrav_x11_driver close-in-pause | close-while-nested | close-while-sounding |
 //                      close-after-held-space GAME
+//   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
+//   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
+// The wayland mode needs no X display: it starts a headless weston and runs a game program that
+// makes its own window requests (window_states_game).
 #include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,13 +56,16 @@ struct Options {
     std::string game;
     long key_events = 20'000;
     long rss_growth_mib = 20;
+    std::string window_manager;
+    std::string compositor;
+    std::string scale = "1";
 };
 
 struct Game {
     GameProcess process;
     XSession x;
 
-    Game(const std::string& program, const GameProcess::Environment& env);
+    Game(const std::string& program, const GameProcess::Environment& env, double scale = 1);
     // Fails at once when the game has died, rather than waiting out a bound.
     void expect_alive() { expect(process.alive(), "the game died; output:\n" + process.output()); }
 };
@@ -92,8 +100,9 @@ bool wait_for_look(Game& game, BoxLook wanted, milliseconds limit) {
     return false;
 }
 
-Game::Game(const std::string& program, const GameProcess::Environment& env)
+Game::Game(const std::string& program, const GameProcess::Environment& env, double scale)
     : process(program, env) {
+    x.set_scale(scale);
     expect(x.attach(title_prefix, process.pid(), start_limit),
            "no viewable window titled \"" + title_prefix + "...\" appeared; output:\n" +
                process.output());
@@ -412,14 +421,150 @@ int run_close_while_sounding(const Options& options) {
     return 0;
 }
 
+// --- the frame of a window manager -------------------------------------------------------
+
+struct Outer {
+    long left = 0;
+    long top = 0;
+    long width = 0;
+    long height = 0;
+    bool operator==(const Outer&) const = default;
+};
+
+std::string describe(const Outer& outer) {
+    return std::to_string(outer.width) + "x" + std::to_string(outer.height) + " at " +
+           std::to_string(outer.left) + "," + std::to_string(outer.top);
+}
+
+// The client area grown by the frame extents, in device pixels.
+std::optional<Outer> outer_of(XSession& x) {
+    const auto extents = x.frame_extents();
+    const auto client = x.client_rect();
+    if (!extents || !client) return std::nullopt;
+    const auto [left, right, top, bottom] = *extents;
+    return Outer{client->x - left, client->y - top, client->width + left + right,
+                 client->height + top + bottom};
+}
+
+struct FrameCheck {
+    double scale;
+    Size screen;
+    // A frame of an odd number of device pixels cannot be matched by whole device-independent
+    // pixels of client area; up to one of those is allowed at a scale above 1.
+    long slack() const { return scale > 1 ? std::lround(std::ceil(scale)) : 0; }
+    bool right_size(const Outer& o) const {
+        return std::labs(o.width - std::lround(446 * scale)) <= slack() &&
+               std::labs(o.height - std::lround(223 * scale)) <= slack();
+    }
+    bool centred(const Outer& o) const {
+        const double limit = 0.5 + static_cast<double>(slack());
+        return std::fabs(static_cast<double>(o.left) - (screen.width - o.width) / 2.0) <= limit &&
+               std::fabs(static_cast<double>(o.top) - (screen.height - o.height) / 2.0) <= limit;
+    }
+};
+
+// The outer size is counted in device-independent pixels: 446 x 223 times the scale factor.
+int run_frame(const Options& options) {
+    expect(!options.window_manager.empty(), "frame needs --window-manager PROGRAM");
+    GameProcess manager(options.window_manager, {});
+    XSession probe;
+    expect(probe.wait_for_window_manager(start_limit),
+           "the window manager never announced itself; output:\n" + manager.output());
+    GameProcess::Environment env;
+    if (options.scale != "1") env.push_back({"QT_SCALE_FACTOR", options.scale});
+    const double scale = std::stod(options.scale);
+    Game game(options.game, env, scale);
+    const FrameCheck check{scale, game.x.screen_size()};
+
+    std::optional<Outer> outer;
+    const auto deadline = Clock::now() + milliseconds(10'000);
+    while (Clock::now() < deadline) {
+        game.expect_alive();
+        outer = outer_of(game.x);
+        if (outer && check.right_size(*outer) && check.centred(*outer)) break;
+        pause_for(milliseconds(50));
+    }
+    expect(outer.has_value(), "the window manager reported no frame extents");
+    const auto extents = *game.x.frame_extents();
+    std::printf("frame at %s: extents left %ld right %ld top %ld bottom %ld; outer %s on %ldx%ld\n",
+                options.scale.c_str(), extents[0], extents[1], extents[2], extents[3],
+                describe(*outer).c_str(), check.screen.width, check.screen.height);
+    expect(check.right_size(*outer), "the outer size is " + describe(*outer));
+    expect(check.centred(*outer), "the window is not centred: " + describe(*outer));
+
+    // The window manager may carry a request out for a moment, but the game undoes it: the window
+    // must come back to its place and size, and stay there for a second.
+    const std::pair<const char*, const char*> requests[] = {
+        {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+        {"_NET_WM_STATE_FULLSCREEN", nullptr},
+    };
+    for (const auto& [first, second] : requests) {
+        game.x.request_state(first, second);
+        const auto back_by = Clock::now() + milliseconds(10'000);
+        std::optional<Outer> now;
+        auto steady_since = Clock::now();
+        while (Clock::now() < back_by) {
+            game.expect_alive();
+            now = outer_of(game.x);
+            if (now != outer) steady_since = Clock::now();
+            if (Clock::now() - steady_since >= milliseconds(1000)) break;
+            pause_for(milliseconds(20));
+        }
+        expect(now == outer, std::string("after ") + first + " the window is " +
+                                 (now ? describe(*now) : std::string("gone")));
+        std::printf("frame at %s: %s left the window at %s\n", options.scale.c_str(), first,
+                    describe(*outer).c_str());
+    }
+    expect_an_arrow_lights_box1(game);
+    close_and_expect_clean_exit(game);
+    std::printf("frame at %s: closed with status 0, nothing printed\n", options.scale.c_str());
+    return 0;
+}
+
+// --- a Wayland compositor ------------------------------------------------------------------
+
+bool wait_for_file(const std::string& path, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        pause_for(milliseconds(20));
+    }
+    return false;
+}
+
+int run_wayland(const Options& options) {
+    expect(!options.compositor.empty(), "wayland needs --compositor WESTON");
+    const std::string socket = "zindrav-test";
+    GameProcess compositor(options.compositor, {},
+                           {"--backend=headless-backend.so", "--use-pixman", "--width=1024",
+                            "--height=768", "--socket=" + socket, "--idle-time=0"});
+    expect(wait_for_file(compositor.runtime_dir() + "/" + socket, start_limit),
+           "the compositor never opened its socket; output:\n" + compositor.output());
+    GameProcess game(options.game, {{"XDG_RUNTIME_DIR", compositor.runtime_dir()},
+                                    {"WAYLAND_DISPLAY", socket},
+                                    {"QT_QPA_PLATFORM", "wayland"}});
+    const auto status = game.wait_for_exit(milliseconds(120'000));
+    if (!status) game.kill_now();
+    std::fputs(game.output().c_str(), stdout);
+    expect(status.has_value(), "the game did not end within 120 s");
+    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+           "the game " + describe_status(*status) + "; compositor output:\n" + compositor.output());
+    expect(compositor.alive(), "the compositor died");
+    std::printf("wayland: the game closed with status 0\n");
+    return 0;
+}
+
 Options parse(int argc, char** argv) {
     if (argc < 3) throw std::invalid_argument("usage: zindrav_x11_driver MODE GAME [options]");
     Options options;
     options.mode = argv[1];
     options.game = argv[2];
-    read_options(
-        argc, argv, 3,
-        {{"--key-events", &options.key_events}, {"--rss-growth-mib", &options.rss_growth_mib}});
+    read_options(argc, argv, 3,
+                 {{"--key-events", &options.key_events},
+                  {"--rss-growth-mib", &options.rss_growth_mib},
+                  {"--window-manager", &options.window_manager},
+                  {"--compositor", &options.compositor},
+                  {"--scale", &options.scale}});
     return options;
 }
 
@@ -435,6 +580,8 @@ int main(int argc, char** argv) {
         if (options.mode == "close-while-nested") return run_close_while_nested(options);
         if (options.mode == "close-while-sounding") return run_close_while_sounding(options);
         if (options.mode == "close-after-held-space") return run_close_after_held_space(options);
+        if (options.mode == "frame") return run_frame(options);
+        if (options.mode == "wayland") return run_wayland(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());

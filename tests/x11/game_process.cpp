@@ -28,15 +28,19 @@ std::string read_whole(const std::string& path) {
 
 }  // namespace
 
-GameProcess::GameProcess(const std::string& program, const Environment& extra) {
+GameProcess::GameProcess(const std::string& program, const Environment& extra,
+                         const std::vector<std::string>& arguments) {
     char dir_template[] = "/tmp/zindrav-x11-XXXXXX";
     if (!mkdtemp(dir_template)) throw std::runtime_error("mkdtemp failed");
     m_dir = dir_template;
     m_out_path = m_dir + "/stdout";
     m_err_path = m_dir + "/stderr";
     // Qt warns on stderr without a private runtime directory, which a desktop session always has.
-    const std::string runtime_dir = m_dir + "/runtime";
-    mkdir(runtime_dir.c_str(), 0700);
+    mkdir(runtime_dir().c_str(), 0700);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
 
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
@@ -48,9 +52,9 @@ GameProcess::GameProcess(const std::string& program, const Environment& extra) {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
         for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         _exit(127);
     }

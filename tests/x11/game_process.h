@@ -17,12 +17,15 @@ class GameProcess {
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
     // Adds the given variables to the inherited environment.
-    GameProcess(const std::string& program, const Environment& extra);
+    GameProcess(const std::string& program, const Environment& extra,
+                const std::vector<std::string>& arguments = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // Its own XDG_RUNTIME_DIR, made for it and removed with it.
+    std::string runtime_dir() const { return m_dir + "/runtime"; }
     bool alive();
     // Resident memory from /proc/PID/status, in KiB; nothing once the process is gone.
     std::optional<long> rss_kib() const;

@@ -64,7 +64,7 @@ std::optional<long> window_pid(Display* display, Window window) {
 
 // Arrow strokes: orange ~(235,150,35) when lit, blue ~(20,110,200) unlit; the blank picture has
 // neither. Each arrow picture has about 200 such pixels.
-BoxLook judge(const std::vector<unsigned long>& pixels, const XImage& image) {
+BoxLook judge(const std::vector<unsigned long>& pixels, const XImage& image, double scale) {
     auto channel = [](unsigned long pixel, unsigned long mask) {
         int shift = 0;
         while (mask && !(mask & 1)) {
@@ -82,8 +82,8 @@ BoxLook judge(const std::vector<unsigned long>& pixels, const XImage& image) {
         if (r > 180 && g > 90 && g < 200 && b < 100) ++orange;
         if (b > 150 && r < 100) ++blue;
     }
-    constexpr int enough = 80;
-    constexpr int stray = 10;
+    const int enough = static_cast<int>(80 * scale * scale);
+    const int stray = static_cast<int>(10 * scale * scale);
     if (orange >= enough && blue < stray) return BoxLook::lit;
     if (blue >= enough && orange < stray) return BoxLook::unlit;
     if (orange < stray && blue < stray) return BoxLook::blank;
@@ -123,28 +123,105 @@ XSession::~XSession() {
     if (m_display) XCloseDisplay(m_display);
 }
 
-std::optional<Window> XSession::find_window(const std::string& title_prefix, long pid) {
+namespace {
+
+std::vector<Window> children_of(Display* display, Window window) {
     Window root_return = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root_return, &parent, &children,
-                    &count)) {
-        return std::nullopt;
-    }
-    std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        const auto title = utf8_title(m_display, children[i]);
-        if (!title || title->rfind(title_prefix, 0) != 0) continue;
-        if (window_pid(m_display, children[i]) != pid) continue;
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(m_display, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-            found = children[i];
-        }
-    }
+    if (!XQueryTree(display, window, &root_return, &parent, &children, &count)) return {};
+    std::vector<Window> found(children, children + count);
     if (children) XFree(children);
     return found;
+}
+
+bool is_game_window(Display* display, Window window, const std::string& title_prefix, long pid) {
+    const auto title = utf8_title(display, window);
+    if (!title || title->rfind(title_prefix, 0) != 0) return false;
+    if (window_pid(display, window) != pid) return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// A window manager puts the client one or two levels under the root.
+std::optional<Window> search(Display* display, Window under, const std::string& title_prefix,
+                             long pid, int depth) {
+    for (Window child : children_of(display, under)) {
+        if (is_game_window(display, child, title_prefix, pid)) return child;
+        if (depth > 0) {
+            if (const auto found = search(display, child, title_prefix, pid, depth - 1))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Window> XSession::find_window(const std::string& title_prefix, long pid) {
+    const int errors_before = g_errors;
+    const auto found = search(m_display, DefaultRootWindow(m_display), title_prefix, pid, 2);
+    XSync(m_display, False);
+    // A frame torn down while it was searched gives errors; the next search tries again.
+    if (g_errors != errors_before) return std::nullopt;
+    return found;
+}
+
+bool XSession::wait_for_window_manager(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (read_property(m_display, DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK",
+                          XA_WINDOW, 1)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::optional<std::array<long, 4>> XSession::frame_extents() {
+    const auto extents = read_property(m_display, m_window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (!extents || extents->count != 4 || extents->format != 32) return std::nullopt;
+    std::array<long, 4> values{};
+    std::memcpy(values.data(), extents->bytes.data(), sizeof values);
+    return values;
+}
+
+std::optional<Rect> XSession::client_rect() {
+    const int errors_before = g_errors;
+    XWindowAttributes attributes;
+    int root_x = 0;
+    int root_y = 0;
+    Window child = 0;
+    const bool read = XGetWindowAttributes(m_display, m_window, &attributes) &&
+                      XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0,
+                                            &root_x, &root_y, &child);
+    XSync(m_display, False);
+    if (!read || g_errors != errors_before) return std::nullopt;
+    return Rect{root_x, root_y, attributes.width, attributes.height};
+}
+
+Size XSession::screen_size() {
+    const int screen = DefaultScreen(m_display);
+    return {DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+}
+
+void XSession::request_state(const char* first, const char* second) {
+    constexpr long add = 1;
+    constexpr long from_pager = 2;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, first, False));
+    event.xclient.data.l[2] = second ? static_cast<long>(XInternAtom(m_display, second, False)) : 0;
+    event.xclient.data.l[3] = from_pager;
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
 }
 
 bool XSession::attach(const std::string& title_prefix, long pid, std::chrono::milliseconds limit) {
@@ -152,7 +229,7 @@ bool XSession::attach(const std::string& title_prefix, long pid, std::chrono::mi
     while (std::chrono::steady_clock::now() < deadline) {
         if (const auto found = find_window(title_prefix, pid)) {
             m_window = *found;
-            // No window manager runs under Xvfb, so nobody else hands the window the focus.
+            // Without a window manager nobody else hands the window the focus.
             XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
             XSync(m_display, False);
             return true;
@@ -177,8 +254,9 @@ void XSession::click(int x, int y, unsigned button) {
     int root_x = 0;
     int root_y = 0;
     Window child = 0;
-    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), x, y, &root_x, &root_y,
-                          &child);
+    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display),
+                          static_cast<int>(x * m_scale), static_cast<int>(y * m_scale), &root_x,
+                          &root_y, &child);
     XTestFakeMotionEvent(m_display, DefaultScreen(m_display), root_x, root_y, CurrentTime);
     XTestFakeButtonEvent(m_display, button, True, CurrentTime);
     XTestFakeButtonEvent(m_display, button, False, CurrentTime);
@@ -199,10 +277,10 @@ void XSession::send_close() {
 void XSession::flush() { XFlush(m_display); }
 
 std::optional<BoxLook> XSession::box1() {
-    constexpr int left = 96;
-    constexpr int top = 136;
-    constexpr int width = 33;
-    constexpr int height = 34;
+    const int left = static_cast<int>(96 * m_scale);
+    const int top = static_cast<int>(136 * m_scale);
+    const int width = static_cast<int>(33 * m_scale);
+    const int height = static_cast<int>(34 * m_scale);
     const int errors_before = g_errors;
     XImage* image = XGetImage(m_display, m_window, left, top, width, height, AllPlanes, ZPixmap);
     XSync(m_display, False);
@@ -215,7 +293,7 @@ std::optional<BoxLook> XSession::box1() {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
     }
-    const BoxLook look = judge(pixels, *image);
+    const BoxLook look = judge(pixels, *image, m_scale);
     XDestroyImage(image);
     return look;
 }

@@ -2,11 +2,23 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
 
 namespace zindrav::x11 {
+
+struct Size {
+    long width = 0;
+    long height = 0;
+};
+struct Rect {
+    long x = 0;
+    long y = 0;
+    long width = 0;
+    long height = 0;
+};
 
 // What key box 1 shows, judged from its pixels.
 enum class BoxLook { unlit, lit, blank, other };
@@ -21,7 +33,8 @@ class XSession {
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // The viewable top-level window of the process whose title starts with the prefix.
+    // The viewable top-level window of the process whose title starts with the prefix; under a
+    // window manager it lies inside the manager's frame.
     std::optional<Window> find_window(const std::string& title_prefix, long pid);
     // Waits until the window is there and viewable, then gives it the keyboard focus.
     bool attach(const std::string& title_prefix, long pid, std::chrono::milliseconds limit);
@@ -36,12 +49,25 @@ class XSession {
     void send_close();
     void flush();
 
+    // Waits until an EWMH window manager has announced itself on the root window.
+    bool wait_for_window_manager(std::chrono::milliseconds limit);
+    // The frame the window manager reports (_NET_FRAME_EXTENTS): left, right, top, bottom.
+    std::optional<std::array<long, 4>> frame_extents();
+    // The client area in root coordinates.
+    std::optional<Rect> client_rect();
+    Size screen_size();
+    // What a pager sends to add a state such as _NET_WM_STATE_MAXIMIZED_VERT (up to two at once).
+    void request_state(const char* first, const char* second = nullptr);
+
+    // The game's scale factor (QT_SCALE_FACTOR), by which client places are multiplied.
+    void set_scale(double scale) { m_scale = scale; }
     // Reads key box 1 (client x 96..128, y 136..169); nothing if the window cannot be read.
     std::optional<BoxLook> box1();
 
   private:
     Display* m_display = nullptr;
     Window m_window = 0;
+    double m_scale = 1;
 };
 
 }  // namespace zindrav::x11
