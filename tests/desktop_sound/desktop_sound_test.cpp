@@ -193,7 +193,9 @@ TEST_P(DesktopSound, ErrorSoundAndHitClickArriveWhole) {
         // The stream shows a moment before the output takes sounds and before the server has
         // linked it to the sink: the first may be dropped or cut.
         if (press == 0) continue;
-        ASSERT_TRUE(sound) << "press " << press << " sounded nothing";
+        ASSERT_TRUE(sound) << "press " << press << " sounded nothing; box 1 went "
+                           << x11::name_of(*before) << " -> " << x11::name_of(*after) << ", "
+                           << recording.frames() - from << " frames recorded since";
         const bool hit = *after == BoxLook::lit;
         const std::vector<float>& played = hit ? hit_sound : error_sound;
         const Match match = compare(recording.mono(), *sound, played, SoundServer::sink_rate / 20);
@@ -294,9 +296,11 @@ struct CloseCase {
     bool start_server;
 };
 
+// The close never waits for the server: status 0, nothing printed, and an end well within the
+// bound whether the server is frozen, gone or was never there.
 TEST_P(DesktopSound, ClosingEndsPromptlyWhateverTheServerDoes) {
     const CloseCase cases[] = {
-        {"server frozen while a sound plays",
+        {"server frozen just after a key",
          [](SoundServer& s, Game& g) {
              g.tap(XK_space);
              s.freeze();
