@@ -1,217 +1,178 @@
 #include "sound_output.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <memory>
-
-#include <dlfcn.h>
+#include <condition_variable>
+#include <mutex>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "wav_check.h"
+#include "sound_conversion.h"
 
 namespace zindrav {
 
 namespace {
 
-// 512 frames is about 11 ms at 44.1 kHz: a click is heard with its key.
-constexpr int requested_frequency = 44100;
-constexpr int requested_buffer_frames = 512;
+// A sound in the device's format. The samples stay when the device closes, so that a device of
+// the same format can play them again without converting them anew.
+struct Converted {
+    const std::uint8_t* key_data = nullptr;
+    std::size_t key_size = 0;
+    Bytes samples;
+    Mix_Chunk* chunk = nullptr;
+    int channel = -1;
 
-std::atomic<int> g_callback_frames{0};
+    bool is(ByteView wav) const { return key_data == wav.data() && key_size == wav.size(); }
+};
 
-void note_buffer_size(void* /*udata*/, Uint8* /*stream*/, int len) {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) && channels > 0) {
-        const int bytes_per_frame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-        if (bytes_per_frame > 0)
-            g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
-    }
+std::optional<Converted> convert(ByteView wav, const DeviceFormat& device) {
+    auto samples = convert_sound(wav, device);
+    if (!samples) return std::nullopt;
+    return Converted{wav.data(), wav.size(), std::move(*samples)};
 }
 
-// ALSA writes its complaints about a missing device straight to stderr. SDL loads the library
-// itself; loading it first lets us hand it a handler that keeps quiet, without linking to it.
-void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-void keep_alsa_quiet() {
-    using SetHandler = int (*)(decltype(&ignore_alsa_error));
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
-    if (!alsa) return;
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-        set(ignore_alsa_error);
-    }
-    // Stays loaded for the run, as SDL would keep it.
+bool attach_chunk(Converted& sound) {
+    if (!sound.chunk)
+        sound.chunk =
+            Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
+    return sound.chunk != nullptr;
 }
 
-std::optional<SDL_AudioFormat> sdl_format(const WavSound& sound) {
-    if (sound.format_tag != 1) return std::nullopt;
-    if (sound.bits_per_sample == 16) return AUDIO_S16LSB;
-    if (sound.bits_per_sample == 8) return AUDIO_U8;
-    return std::nullopt;
+void free_chunk(Converted& sound) {
+    if (sound.chunk) Mix_FreeChunk(sound.chunk);
+    sound.chunk = nullptr;
 }
 
 }  // namespace
 
-SoundOutput::SoundOutput(std::vector<ByteView> preloads) {
-    open_device();
-    const auto device = query_device();
-    if (!device) return;
-    // Resampling the built-in sounds is the slowest part of start-up: it runs beside the window's
-    // start-up, on plain data, and nothing reads what it writes before finish_opening joins it.
-    m_converting = std::thread([this, preloads = std::move(preloads), device = *device] {
-        for (ByteView wav : preloads) {
-            if (auto converted = convert_samples(wav, device))
-                m_pending.push_back(std::move(*converted));
+// Everything the keeper thread touches. The thread holds a share of it, so that a keeper that
+// cannot let go of a stalled server may outlive the output safely.
+struct SoundOutput::Shared {
+    explicit Shared(Settings s) : settings(std::move(s)) {}
+
+    void run();
+    void open_device();
+    void close_device();
+    Converted* find_preloaded(ByteView wav);
+    void convert_missing_preloads();
+    void free_finished_transients();
+    bool stop_requested();
+
+    const Settings settings;
+
+    // Between the keeper and close(): never held while SDL may block.
+    std::mutex state_mutex;
+    std::condition_variable wake;     // a stop was asked for
+    std::condition_variable changed;  // the device opened, or the keeper finished
+    bool stopping = false;
+    bool finished = false;
+
+    // The device and the sounds on it. The keeper holds it only to open, close or publish; the
+    // caller of play() merely tries it, so that it never waits.
+    std::mutex device_mutex;
+    bool open = false;
+    DeviceFormat format;
+    DeviceFormat samples_format;
+    std::vector<ByteView> sources;
+    std::vector<Converted> preloaded;
+    std::vector<Converted> transient;
+
+    std::atomic<bool> ready{false};
+    std::atomic<int> times_opened{0};
+};
+
+bool SoundOutput::Shared::stop_requested() {
+    const std::lock_guard lock(state_mutex);
+    return stopping;
+}
+
+void SoundOutput::Shared::run() {
+    while (!stop_requested()) {
+        if (!open) {
+            open_device();
+        } else if (sound_device_lost()) {
+            // The next open waits a retry interval, so that a server that keeps failing is not
+            // hammered.
+            close_device();
         }
-        // SDL frees its per-thread data (its error text) only for threads it made itself.
-        SDL_TLSCleanup();
-    });
-}
-
-void SoundOutput::open_device() {
-    // SDL would otherwise take SIGINT and SIGTERM away from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    keep_alsa_quiet();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, requested_buffer_frames, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        std::unique_lock lock(state_mutex);
+        wake.wait_for(lock, open ? settings.watch_interval : settings.retry_interval,
+                      [this] { return stopping; });
     }
-    Mix_AllocateChannels(channel_count);
-    Mix_SetPostMix(note_buffer_size, nullptr);
-    m_open = true;
+    close_device();
+    SDL_Quit();
+    // SDL frees its per-thread data (its error text) only for threads it made itself.
+    SDL_TLSCleanup();
+    {
+        const std::lock_guard lock(state_mutex);
+        finished = true;
+    }
+    changed.notify_all();
 }
 
-void SoundOutput::finish_opening() {
-    if (!m_converting.joinable()) return;
-    m_converting.join();
-    for (Converted& sound : m_pending) {
-        if (!find_preloaded({sound.key_data, sound.key_size}) && attach_chunk(sound)) {
-            m_preloaded.push_back(std::move(sound));
+void SoundOutput::Shared::open_device() {
+    const auto opened = open_sound_device(settings.buffer_frames, channel_count);
+    if (!opened) return;
+    std::vector<ByteView> todo;
+    {
+        const std::lock_guard lock(device_mutex);
+        if (!(*opened == samples_format)) {
+            preloaded.clear();
+            samples_format = *opened;
+        }
+        for (ByteView wav : sources) {
+            if (!find_preloaded(wav)) todo.push_back(wav);
         }
     }
-    m_pending.clear();
-}
-
-SoundOutput::~SoundOutput() { close(); }
-
-bool SoundOutput::is_open() {
-    finish_opening();
-    return m_open;
-}
-
-std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() {
-    finish_opening();
-    return query_device();
-}
-
-std::optional<SoundOutput::DeviceFormat> SoundOutput::query_device() const {
-    DeviceFormat spec;
-    if (!m_open || !Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels))
-        return std::nullopt;
-    return spec;
-}
-
-int SoundOutput::buffer_frames() const { return g_callback_frames.load(std::memory_order_relaxed); }
-
-std::optional<SoundOutput::Converted> SoundOutput::convert(ByteView wav) const {
-    const auto device = query_device();
-    if (!device) return std::nullopt;
-    auto converted = convert_samples(wav, *device);
-    if (!converted || !attach_chunk(*converted)) return std::nullopt;
-    return converted;
-}
-
-bool SoundOutput::attach_chunk(Converted& sound) {
-    sound.chunk =
-        Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
-    return sound.chunk != nullptr;
-}
-
-std::optional<SoundOutput::Converted> SoundOutput::convert_samples(ByteView wav,
-                                                                   const DeviceFormat& device) {
-    const auto sound = check_wav(wav);
-    if (!sound) return std::nullopt;
-    const auto format = sdl_format(*sound);
-    if (!format || sound->channels == 0 || sound->channels > 8 || sound->sample_rate == 0) {
-        return std::nullopt;
+    // Resampling is the slow part: done unlocked, while play() still drops what it is given.
+    std::vector<Converted> fresh;
+    for (ByteView wav : todo) {
+        if (auto converted = convert(wav, *opened)) fresh.push_back(std::move(*converted));
     }
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, *format, static_cast<Uint8>(sound->channels),
-                          static_cast<int>(sound->sample_rate), device.format,
-                          static_cast<Uint8>(device.channels), device.frequency) < 0) {
-        return std::nullopt;
+    {
+        const std::lock_guard lock(device_mutex);
+        for (Converted& sound : fresh) preloaded.push_back(std::move(sound));
+        convert_missing_preloads();
+        for (Converted& sound : preloaded) attach_chunk(sound);
+        format = *opened;
+        open = true;
+        ready.store(true);
+        times_opened.fetch_add(1);
     }
-    // Whole frames only; a ragged tail would shift the channels of what follows.
-    const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
-    const std::size_t length = sound->samples.size() / frame * frame;
-    if (length == 0 ||
-        length > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) {
-        return std::nullopt;
-    }
-    Converted converted;
-    converted.key_data = wav.data();
-    converted.key_size = wav.size();
-    if (!cvt.needed) {
-        converted.samples.assign(sound->samples.begin(),
-                                 sound->samples.begin() + static_cast<std::ptrdiff_t>(length));
-    } else {
-        // SDL needs len_mult times the input as room (8 for 22.05 to 44.1 kHz) but returns far
-        // less: convert in a scratch buffer, left uninitialised so that only the pages SDL uses
-        // are touched, and keep an exact copy of the result.
-        const std::unique_ptr<std::uint8_t[]> work(
-            new std::uint8_t[length * static_cast<std::size_t>(cvt.len_mult)]);
-        std::memcpy(work.get(), sound->samples.data(), length);
-        cvt.buf = work.get();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
-        converted.samples.assign(work.get(), work.get() + cvt.len_cvt);
-    }
-    return converted;
+    { const std::lock_guard lock(state_mutex); }
+    changed.notify_all();
 }
 
-void SoundOutput::preload(ByteView wav) {
-    finish_opening();
-    if (m_open) convert_once(wav);
+void SoundOutput::Shared::close_device() {
+    const std::lock_guard lock(device_mutex);
+    if (!open) return;
+    ready.store(false);
+    open = false;
+    Mix_HaltChannel(-1);
+    for (Converted& sound : transient) free_chunk(sound);
+    for (Converted& sound : preloaded) free_chunk(sound);
+    transient.clear();
+    close_sound_device();
 }
 
-void SoundOutput::convert_once(ByteView wav) {
-    if (find_preloaded(wav)) return;
-    if (auto converted = convert(wav)) m_preloaded.push_back(std::move(*converted));
+Converted* SoundOutput::Shared::find_preloaded(ByteView wav) {
+    const auto found = std::find_if(preloaded.begin(), preloaded.end(),
+                                    [wav](const Converted& sound) { return sound.is(wav); });
+    return found == preloaded.end() ? nullptr : &*found;
 }
 
-SoundOutput::Converted* SoundOutput::find_preloaded(ByteView wav) {
-    for (Converted& sound : m_preloaded) {
-        if (sound.key_data == wav.data() && sound.key_size == wav.size()) return &sound;
+// Sources added while the keeper was converting the others.
+void SoundOutput::Shared::convert_missing_preloads() {
+    for (ByteView wav : sources) {
+        if (find_preloaded(wav)) continue;
+        if (auto converted = convert(wav, samples_format))
+            preloaded.push_back(std::move(*converted));
     }
-    return nullptr;
 }
 
-void SoundOutput::play(ByteView wav) {
-    finish_opening();
-    if (!m_open) return;
-    if (Converted* sound = find_preloaded(wav)) {
-        // No free channel: the sound is dropped and nothing playing is cut short.
-        Mix_PlayChannel(-1, sound->chunk, 0);
-        return;
-    }
-    free_finished_transients();
-    auto converted = convert(wav);
-    if (!converted) return;
-    converted->channel = Mix_PlayChannel(-1, converted->chunk, 0);
-    if (converted->channel < 0) {
-        free_chunk(*converted);
-        return;
-    }
-    m_transient.push_back(std::move(*converted));
-}
-
-void SoundOutput::free_finished_transients() {
-    std::erase_if(m_transient, [](Converted& sound) {
+void SoundOutput::Shared::free_finished_transients() {
+    std::erase_if(transient, [](Converted& sound) {
         const bool finished =
             !Mix_Playing(sound.channel) || Mix_GetChunk(sound.channel) != sound.chunk;
         if (finished) free_chunk(sound);
@@ -219,24 +180,90 @@ void SoundOutput::free_finished_transients() {
     });
 }
 
-void SoundOutput::free_chunk(Converted& sound) {
-    if (sound.chunk) Mix_FreeChunk(sound.chunk);
-    sound.chunk = nullptr;
+SoundOutput::SoundOutput(std::vector<ByteView> preloads) : SoundOutput(std::move(preloads), {}) {}
+
+SoundOutput::SoundOutput(std::vector<ByteView> preloads, Settings settings)
+    : m_shared(std::make_shared<Shared>(std::move(settings))) {
+    name_sound_stream(m_shared->settings.identity);
+    m_shared->sources = std::move(preloads);
+    m_keeper = std::thread([shared = m_shared] { shared->run(); });
 }
 
-void SoundOutput::close() {
-    finish_opening();
-    if (!m_open) return;
-    Mix_HaltChannel(-1);
-    for (Converted& sound : m_transient) free_chunk(sound);
-    for (Converted& sound : m_preloaded) free_chunk(sound);
-    m_transient.clear();
-    m_preloaded.clear();
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_Quit();
-    m_open = false;
+SoundOutput::~SoundOutput() { close(); }
+
+bool SoundOutput::is_open() const { return m_shared->ready.load(); }
+
+bool SoundOutput::wait_until_open(std::chrono::milliseconds limit) {
+    Shared& shared = *m_shared;
+    std::unique_lock lock(shared.state_mutex);
+    shared.changed.wait_for(lock, limit,
+                            [&shared] { return shared.ready.load() || shared.finished; });
+    return shared.ready.load();
+}
+
+std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() const {
+    const std::lock_guard lock(m_shared->device_mutex);
+    if (!m_shared->open) return std::nullopt;
+    return m_shared->format;
+}
+
+int SoundOutput::buffer_frames() const { return device_callback_frames(); }
+
+int SoundOutput::times_opened() const { return m_shared->times_opened.load(); }
+
+int SoundOutput::sounds_playing() const {
+    const std::lock_guard lock(m_shared->device_mutex);
+    return m_shared->open ? Mix_Playing(-1) : 0;
+}
+
+void SoundOutput::preload(ByteView wav) {
+    Shared& shared = *m_shared;
+    const std::lock_guard lock(shared.device_mutex);
+    if (std::find_if(shared.sources.begin(), shared.sources.end(), [wav](ByteView source) {
+            return source.data() == wav.data() && source.size() == wav.size();
+        }) == shared.sources.end()) {
+        shared.sources.push_back(wav);
+    }
+    if (!shared.open) return;
+    shared.convert_missing_preloads();
+    if (Converted* sound = shared.find_preloaded(wav)) attach_chunk(*sound);
+}
+
+void SoundOutput::play(ByteView wav) {
+    Shared& shared = *m_shared;
+    const std::unique_lock lock(shared.device_mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !shared.open) return;
+    if (Converted* sound = shared.find_preloaded(wav)) {
+        // No free channel: the sound is dropped and nothing playing is cut short.
+        if (sound->chunk) Mix_PlayChannel(-1, sound->chunk, 0);
+        return;
+    }
+    shared.free_finished_transients();
+    auto converted = convert(wav, shared.format);
+    if (!converted || !attach_chunk(*converted)) return;
+    converted->channel = Mix_PlayChannel(-1, converted->chunk, 0);
+    if (converted->channel < 0) {
+        free_chunk(*converted);
+        return;
+    }
+    shared.transient.push_back(std::move(*converted));
+}
+
+bool SoundOutput::close(std::chrono::milliseconds limit) {
+    if (!m_keeper.joinable()) return true;
+    Shared& shared = *m_shared;
+    std::unique_lock lock(shared.state_mutex);
+    shared.stopping = true;
+    shared.wake.notify_all();
+    const bool finished =
+        shared.changed.wait_for(lock, limit, [&shared] { return shared.finished; });
+    lock.unlock();
+    if (finished) {
+        m_keeper.join();
+    } else {
+        m_keeper.detach();
+    }
+    return finished;
 }
 
 }  // namespace zindrav

@@ -1,74 +1,73 @@
 #pragma once
 
-#include <cstdint>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "bytes.h"
-
-struct Mix_Chunk;
+#include "sound_device.h"
 
 namespace zindrav {
 
 // Plays WAV files held in memory through SDL2_mixer, mixed, without blocking the caller.
-// Without a usable device every sound is dropped in silence.
+// The device is opened, watched and reopened on a thread of its own, so a slow, stalled or
+// restarting sound server never holds up the caller; while no device is open, every sound is
+// dropped in silence.
 class SoundOutput {
   public:
-    struct DeviceFormat {
-        int frequency = 0;
-        std::uint16_t format = 0;
-        int channels = 0;
+    using DeviceFormat = zindrav::DeviceFormat;
+
+    struct Settings {
+        // 512 frames is about 11 ms at 44.1 kHz: a click is heard with its key.
+        int buffer_frames = 512;
+        // How long after a failed open, or a lost device, the next open is tried.
+        std::chrono::milliseconds retry_interval{1000};
+        // How often an open device is checked for having gone away.
+        std::chrono::milliseconds watch_interval{250};
+        StreamIdentity identity;
     };
 
-    // Opens the device, then converts the given sounds (see preload) on a thread of its own, so
-    // the window need not wait for them; the first call that needs them waits instead.
+    // Starts opening the device; the given sounds (see preload) are converted once it is open.
+    // The bytes must outlive the output.
     explicit SoundOutput(std::vector<ByteView> preloads = {});
+    SoundOutput(std::vector<ByteView> preloads, Settings settings);
+    // Closes as close() does with its default limit.
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    bool is_open();
-    std::optional<DeviceFormat> device_format();
+    // Whether a device is open and the preloaded sounds are ready; never waits.
+    bool is_open() const;
+    // Waits until the device is open, at most the limit (for tests and benchmarks).
+    bool wait_until_open(std::chrono::milliseconds limit);
+    std::optional<DeviceFormat> device_format() const;
     // Frames the device asks for in one callback, once it has asked; 0 before that.
     int buffer_frames() const;
+    // How many times a device has been opened so far.
+    int times_opened() const;
+    // Channels sounding now; 0 without a device.
+    int sounds_playing() const;
 
-    // Converts a sound to the device format once, so that playing it later costs no conversion.
-    // The bytes must outlive the output.
+    // Adds a sound to those converted once, so that playing it costs no conversion; converts it
+    // at once when a device is open, else when one opens.
     void preload(ByteView wav);
+    // Never waits: dropped when no device is open or the device is being opened or closed.
     void play(ByteView wav);
-    // Halts every channel, frees the sounds, closes the mixer and SDL's audio.
-    void close();
+    // Halts every channel, frees the sounds, closes the mixer and SDL's audio. Gives up waiting
+    // after the limit when SDL does not let go (a stalled server holds its audio thread) and
+    // returns false; the device is then left to the end of the process.
+    bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(300));
 
     // Channels mixed at once: clicks at auto-repeat rate over long streak sounds all fit.
     static constexpr int channel_count = 128;
 
   private:
-    struct Converted {
-        const std::uint8_t* key_data = nullptr;
-        std::size_t key_size = 0;
-        std::vector<std::uint8_t> samples;
-        Mix_Chunk* chunk = nullptr;
-        int channel = -1;
-    };
+    struct Shared;
 
-    void open_device();
-    void finish_opening();
-    void convert_once(ByteView wav);
-    Converted* find_preloaded(ByteView wav);
-    std::optional<Converted> convert(ByteView wav) const;
-    // Plain data work, safe off the event thread.
-    static std::optional<Converted> convert_samples(ByteView wav, const DeviceFormat& device);
-    static bool attach_chunk(Converted& sound);
-    std::optional<DeviceFormat> query_device() const;
-    void free_finished_transients();
-    static void free_chunk(Converted& sound);
-
-    bool m_open = false;
-    std::vector<Converted> m_preloaded;
-    std::vector<Converted> m_transient;
-    std::vector<Converted> m_pending;  // written by the converting thread until it is joined
-    std::thread m_converting;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_keeper;
 };
 
 }  // namespace zindrav

@@ -34,18 +34,35 @@ Bytes constant_wav(std::uint32_t rate, int frames, std::int16_t level) {
     return b;
 }
 
+using namespace std::chrono_literals;
+
+// Generous: the device opens in milliseconds, but a loaded machine may be slow to run its thread.
+constexpr auto open_limit = 10s;
+
 void sleep_for_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waits until every channel has played out, or the limit; true when they have.
+bool wait_until_quiet(const SoundOutput& output, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (output.sounds_playing() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        sleep_for_ms(5);
+    }
+    return true;
+}
 
 // SDL's disk driver writes what the device would play into a file.
 class DiskOutputTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = std::filesystem::temp_directory_path() /
-               ("zindrav_mix_" + std::to_string(::getpid()) + ".raw");
+        dir =
+            std::filesystem::temp_directory_path() / ("zindrav_mix_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        path = dir / "mix.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove(path); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // The left channel of everything written, as signed 16-bit samples.
     std::vector<std::int16_t> left_channel() {
@@ -60,6 +77,7 @@ class DiskOutputTest : public ::testing::Test {
         return left;
     }
 
+    std::filesystem::path dir;
     std::filesystem::path path;
 };
 
@@ -68,12 +86,12 @@ TEST_F(DiskOutputTest, OverlappingSoundsAreMixedNotCut) {
     const Bytes high = constant_wav(44100, 4410, 3000);  // 100 ms
     {
         SoundOutput output;
-        ASSERT_TRUE(output.is_open());
+        ASSERT_TRUE(output.wait_until_open(open_limit));
         ASSERT_EQ(output.device_format()->frequency, 44100);
         output.play(low);
         sleep_for_ms(50);
         output.play(high);
-        sleep_for_ms(400);
+        ASSERT_TRUE(wait_until_quiet(output));
     }
     const auto left = left_channel();
     const auto count = [&](std::int16_t level) {
@@ -89,13 +107,13 @@ TEST_F(DiskOutputTest, EightQuickClicksAreAllHeardAtFullLength) {
     const Bytes click = constant_wav(44100, 1032, 500);  // 23 ms
     {
         SoundOutput output;
-        ASSERT_TRUE(output.is_open());
+        ASSERT_TRUE(output.wait_until_open(open_limit));
         output.preload(click);
         for (int i = 0; i < 8; ++i) {
             output.play(click);
             sleep_for_ms(5);
         }
-        sleep_for_ms(300);
+        ASSERT_TRUE(wait_until_quiet(output));
     }
     const auto left = left_channel();
     long long total = 0;
@@ -108,10 +126,10 @@ TEST_F(DiskOutputTest, PastTheLastFreeChannelNewSoundsAreDroppedAndNoneIsCut) {
     constexpr int extra = 5;
     {
         SoundOutput output;
-        ASSERT_TRUE(output.is_open());
+        ASSERT_TRUE(output.wait_until_open(open_limit));
         output.preload(tone);
         for (int i = 0; i < SoundOutput::channel_count + extra; ++i) output.play(tone);
-        sleep_for_ms(350);
+        ASSERT_TRUE(wait_until_quiet(output));
     }
     const auto left = left_channel();
     long long total = 0;
@@ -123,9 +141,9 @@ TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
     const Bytes slow = constant_wav(22050, 2205, 800);  // 100 ms at half the device rate
     {
         SoundOutput output;
-        ASSERT_TRUE(output.is_open());
+        ASSERT_TRUE(output.wait_until_open(open_limit));
         output.play(slow);
-        sleep_for_ms(300);
+        ASSERT_TRUE(wait_until_quiet(output));
     }
     const auto left = left_channel();
     const auto loud =
@@ -133,16 +151,62 @@ TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
     EXPECT_NEAR(static_cast<double>(loud), 4410.0, 60.0);
 }
 
+// A sound server that starts after the game: the disk driver cannot open its file until the
+// folder exists, and the output keeps trying until it can.
+TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCan) {
+    std::filesystem::remove_all(dir);
+    const Bytes tone = constant_wav(44100, 441, 700);  // 10 ms
+    SoundOutput::Settings settings;
+    settings.retry_interval = 20ms;
+    {
+        SoundOutput output({tone}, settings);
+        EXPECT_FALSE(output.wait_until_open(200ms));
+        output.play(tone);  // dropped: nothing is open
+        EXPECT_EQ(output.times_opened(), 0);
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(output.wait_until_open(open_limit));
+        EXPECT_EQ(output.times_opened(), 1);
+        output.play(tone);
+        ASSERT_TRUE(wait_until_quiet(output));
+        EXPECT_TRUE(output.close());
+    }
+    const auto left = left_channel();
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{700}), 441);
+}
+
 TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SoundOutput output;
-    EXPECT_FALSE(output.is_open());
+    EXPECT_FALSE(output.wait_until_open(100ms));
     const Bytes click = constant_wav(44100, 100, 500);
     output.preload(click);
     output.play(click);
     output.play(Bytes{1, 2, 3});
-    output.close();
+    EXPECT_EQ(output.sounds_playing(), 0);
+    EXPECT_TRUE(output.close());
     EXPECT_FALSE(output.device_format());
+}
+
+// Playing never waits for the device: from the first instant on, a play returns at once, and
+// sounds played before the device is ready are dropped rather than delayed. Only the last play
+// of the loop may race with the opening and be heard.
+TEST_F(DiskOutputTest, PlaysBeforeTheDeviceIsReadyAreDroppedNotDelayed) {
+    const Bytes tone = constant_wav(44100, 4410, 600);  // 100 ms
+    int played_early = 0;
+    {
+        SoundOutput output({tone});
+        while (!output.is_open() && played_early < 10'000'000) {
+            output.play(tone);
+            ++played_early;
+        }
+        ASSERT_TRUE(output.wait_until_open(open_limit));
+        ASSERT_TRUE(wait_until_quiet(output));
+    }
+    EXPECT_GT(played_early, 1);
+    const auto left = left_channel();
+    long long total = 0;
+    for (std::int16_t s : left) total += s;
+    EXPECT_LE(total, 4410LL * 600);
 }
 
 }  // namespace

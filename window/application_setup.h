@@ -5,6 +5,8 @@
 namespace zindrav {
 
 inline constexpr const char* desktop_file_name = "io.github.zindrav.ZindraV";
+// How the program names itself outside its window: to the sound server, for one.
+inline constexpr const char* application_name = "ZindraV.test";
 
 // The looks that make the window the same on every desktop: the Fusion style, "宋体" mapped to an
 // installed Song face, the program icon. Call once the application object exists.

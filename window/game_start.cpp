@@ -1,5 +1,7 @@
 #include "game_start.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "application_setup.h"
@@ -10,18 +12,29 @@ namespace zindrav {
 
 namespace {
 
+constexpr std::chrono::milliseconds sound_close_limit{200};
+
 std::vector<ByteView> built_in_sounds(const Media& media) {
     std::vector<ByteView> sounds = {media.hit_sound, media.error_sound, media.poor_sound};
     sounds.insert(sounds.end(), media.streak_sound.begin(), media.streak_sound.end());
     return sounds;
 }
 
+SoundOutput::Settings sound_settings() {
+    SoundOutput::Settings settings;
+    settings.identity = {.app_name = application_name,
+                         .icon_name = desktop_file_name,
+                         .stream_name = "Game sounds",
+                         .role = "game"};
+    return settings;
+}
+
 }  // namespace
 
 int run_game(int& argc, char** argv, const StartHook& before_start) {
     const Media media = built_in_media();
-    // Opens beside Qt's start-up; the first sound played waits for it if it must.
-    SoundOutput sound(built_in_sounds(media));
+    // Opens on a thread of its own; sounds played before it is ready are dropped.
+    SoundOutput sound(built_in_sounds(media), sound_settings());
     int status = 0;
     {
         QApplication app(argc, argv);
@@ -33,8 +46,13 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         layer.start();
         status = QApplication::exec();
     }
-    // The window is gone; now every sound still playing stops.
-    sound.close();
+    // The window is gone; now every sound still playing stops. A stalled sound server may hold
+    // SDL's audio thread for as long as it likes: there is nothing left to save, so the program
+    // then ends without waiting for it.
+    if (!sound.close(sound_close_limit)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 

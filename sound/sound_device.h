@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zindrav {
+
+// The format the mixer's device plays in, which every sound is converted to.
+struct DeviceFormat {
+    int frequency = 0;
+    std::uint16_t format = 0;
+    int channels = 0;
+    bool operator==(const DeviceFormat&) const = default;
+};
+
+// How the game's stream names itself to the sound server; empty fields are left to SDL.
+struct StreamIdentity {
+    std::string app_name;
+    std::string icon_name;
+    std::string stream_name;
+    std::string role;
+};
+
+// Hands the names to SDL (and to libpulse, for what SDL does not pass on). Call before the first
+// open, while no other thread reads the environment.
+void name_sound_stream(const StreamIdentity& identity);
+
+// Starts SDL's audio and opens the mixer's device. May block for as long as a stalled sound
+// server makes it wait, so it belongs off the event thread. Nothing when no device opens.
+std::optional<DeviceFormat> open_sound_device(int buffer_frames, int channels_mixed);
+// True once SDL has given up the open device: the server died or the device went away.
+bool sound_device_lost();
+// Stops every channel, closes the device and SDL's audio. May block while the server is stalled.
+void close_sound_device();
+// Frames the device asks for in one callback, once it has asked; 0 before that.
+int device_callback_frames();
+
+}  // namespace zindrav
