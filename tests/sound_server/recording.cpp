@@ -32,14 +32,18 @@ MonitorRecording::MonitorRecording(const SoundServer& server)
                                  "--raw", "--format=s16le", "--rate=" + std::to_string(m_rate),
                                  "--channels=2", "--latency-msec=10", "--verbose"},
         env, log_path(), m_path);
-    // Only the connection is waited for: an idle PulseAudio null sink hands its monitor the first
-    // samples up to 2 s later, but it records from the moment the stream exists.
     const auto deadline = std::chrono::steady_clock::now() + start_limit;
     while (log().find("Stream successfully created") == std::string::npos) {
         if (!m_parec->alive() || std::chrono::steady_clock::now() >= deadline) {
             throw std::runtime_error("parec did not start recording: " + log());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // An idle PulseAudio null sink renders in blocks of 2 s, and its monitor would show the first
+    // samples that late; after a suspend and resume it renders at the latency asked for above.
+    for (const char* suspended : {"1", "0"}) {
+        server.run_client({"pactl", "suspend-sink", SoundServer::sink_name, suspended},
+                          std::chrono::milliseconds(2000));
     }
 }
 
