@@ -18,6 +18,7 @@
 #include "built_in_media.h"
 #include "control_names.h"
 #include "drill.h"
+#include "game.h"
 #include "rule_tables.h"
 #include "sound_output.h"
 #include "stats.h"
@@ -28,48 +29,29 @@ using namespace zindrav::bench;
 
 namespace {
 
-// Forwards to the window layer and keeps count of the time spent in sleep_ms, so that the space
-// press can be measured without its 300 ms pause: the pause actually measured is subtracted.
-class PauseTimingHost final : public DrillHost {
+// The window's event pump, keeping count of the time spent in sleep_ms, so that the space press
+// can be measured without its 300 ms pause: the pause actually measured is subtracted.
+class PauseTimingEvents final : public EventPump {
   public:
-    explicit PauseTimingHost(WindowLayer& layer) : m_layer(layer) {}
-
+    EventPump* window = nullptr;  // the game's own, once it is built
     Clock::duration slept{};
 
-    void set_picture(std::string_view box, ByteView bytes) override {
-        m_layer.set_picture(box, bytes);
-    }
-    Bytes get_picture(std::string_view box) override { return m_layer.get_picture(box); }
-    void set_text(std::string_view label, std::string_view text) override {
-        m_layer.set_text(label, text);
-    }
-    void set_visible(std::string_view control, bool visible) override {
-        m_layer.set_visible(control, visible);
-    }
-    void set_period(std::string_view timer, std::int32_t ms) override {
-        m_layer.set_period(timer, ms);
-    }
-    void set_position(std::string_view bar, std::int32_t position) override {
-        m_layer.set_position(bar, position);
-    }
-    std::int32_t get_position(std::string_view bar) override { return m_layer.get_position(bar); }
-    void set_background(std::uint32_t colour) override { m_layer.set_background(colour); }
-    void set_focus(std::string_view control) override { m_layer.set_focus(control); }
-    void process_events() override { m_layer.process_events(); }
+    void process_events() override { window->process_events(); }
     void sleep_ms(std::int32_t ms) override {
         const auto start = Clock::now();
-        m_layer.sleep_ms(ms);
+        window->sleep_ms(ms);
         slept += Clock::now() - start;
     }
-    void seed_random() override { m_layer.seed_random(); }
-    std::int32_t random_int(std::int32_t low, std::int32_t high) override {
-        return m_layer.random_int(low, high);
-    }
-    std::string to_text(std::int32_t n) override { return m_layer.to_text(n); }
-    void play_sound(ByteView wav) override { m_layer.play_sound(wav); }
+};
+
+// The drill's sounds go straight to the output.
+class OutputPlayer final : public SoundPlayer {
+  public:
+    explicit OutputPlayer(SoundOutput& output) : m_output(output) {}
+    void play_sound(ByteView wav) override { m_output.play(wav); }
 
   private:
-    WindowLayer& m_layer;
+    SoundOutput& m_output;
 };
 
 // Counts paint events per widget, to show what a handler's repaint covers.
@@ -94,18 +76,18 @@ class PaintCounter : public QObject {
     }
 };
 
-struct Game {
-    Media media = built_in_media();
-    SoundOutput sound;
-    WindowLayer layer{media, [this](ByteView wav) { sound.play(wav); }};
-    PauseTimingHost host{layer};
-    Drill drill{host, media};
+struct Bench {
+    SoundOutput sound{all_sounds(built_in_media())};
+    OutputPlayer player{sound};
+    PauseTimingEvents host;
+    Game game{{.sound = player, .events = &host}};
+    const Media& media = game.media();
+    WindowLayer& layer = game.layer();
+    Drill& drill = game.drill();
 
-    Game() {
-        for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound})
-            sound.preload(wav);
-        for (ByteView wav : media.streak_sound) sound.preload(wav);
-        layer.bind(drill);
+    Bench() {
+        host.window = &layer;
+        sound.wait_until_open(std::chrono::seconds(5));
         layer.start();
         const auto until = Clock::now() + std::chrono::seconds(5);
         while (!(layer.window().windowHandle() && layer.window().windowHandle()->isExposed()) &&
@@ -127,13 +109,13 @@ struct Game {
     void fresh_row() {
         DrillState& s = drill.state_for_test();
         s.hit_flag.fill(0);
-        for (int b = 0; b < 8; ++b)
+        for (int b = 0; b < key_box_count; ++b)
             layer.set_picture(names::key_box[b], media.unlit_arrow[s.arrow_code[b] - 1]);
         paint_now();
     }
 };
 
-Game* g_game = nullptr;
+Bench* g_game = nullptr;
 
 std::int32_t key_for_arrow(std::int32_t arrow_code) {
     for (const rules::CursorKey& key : rules::cursor_keys) {
@@ -177,13 +159,13 @@ void run(benchmark::State& state, const char* name, Setup setup, Call call) {
 
 // The next box of the row gets its own arrow: one decode, one box repainted.
 void BM_KeyCorrect(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     int box = 0;
     run(
         state, "KeyCorrect",
         [&] {
             g.quiet();
-            if (box == 8) box = 0;
+            if (box == key_box_count) box = 0;
             if (box == 0) g.fresh_row();
         },
         [&] {
@@ -196,7 +178,7 @@ void BM_KeyCorrect(benchmark::State& state) {
 
 // Another arrow than the box shows: the error sound and the whole row restored, eight decodes.
 void BM_KeyWrong(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     run(
         state, "KeyWrong",
         [&] {
@@ -213,7 +195,7 @@ void BM_KeyWrong(benchmark::State& state) {
 
 // A letter with the row unfinished: the miss steps (sound, streak label hidden, flash stopped).
 void BM_KeyMiss(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     run(
         state, "KeyMiss", [&] { g.quiet(); },
         [&] {
@@ -226,7 +208,7 @@ void BM_KeyMiss(benchmark::State& state) {
 // Space on a finished row in the perfect zone: verdict, then blank, restore and deal the row.
 // The pause inside (the measured sleep_ms) is subtracted.
 void BM_SpacePerfect(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     run(
         state, "SpacePerfect",
         [&] {
@@ -247,7 +229,7 @@ void BM_SpacePerfect(benchmark::State& state) {
 
 // Space on an unfinished row: the miss steps, then blank, restore and deal. Pause subtracted.
 void BM_SpaceMiss(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     run(
         state, "SpaceMiss",
         [&] {
@@ -264,7 +246,7 @@ void BM_SpaceMiss(benchmark::State& state) {
 
 // One marker step and the bar's repaint.
 void BM_MarkerTick(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     run(
         state, "MarkerTick", [] {},
         [&] {
@@ -276,7 +258,7 @@ void BM_MarkerTick(benchmark::State& state) {
 
 // The step alone; its repaint is done untimed before the next one.
 void BM_MarkerTickNoPaint(benchmark::State& state) {
-    Game& g = *g_game;
+    Bench& g = *g_game;
     run(
         state, "MarkerTickNoPaint", [&] { g.paint_now(); },
         [&] {
@@ -294,7 +276,7 @@ BENCHMARK(BM_MarkerTick)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMi
 BENCHMARK(BM_MarkerTickNoPaint)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // What one call repaints, counted apart from the timed runs.
-void print_repaint_areas(Game& g) {
+void print_repaint_areas(Bench& g) {
     PaintCounter counter;
     const auto measure = [&](const char* what, auto call) {
         counter.counts.clear();
@@ -334,7 +316,7 @@ int main(int argc, char** argv) {
     default_environment();
     QApplication app(argc, argv);
     set_up_application(app);
-    auto game = std::make_unique<Game>();
+    auto game = std::make_unique<Bench>();
     g_game = game.get();
     std::printf("sound driver for the handlers: %s (open: %s)\n", std::getenv("SDL_AUDIODRIVER"),
                 game->sound.is_open() ? "yes" : "no");

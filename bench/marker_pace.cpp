@@ -4,8 +4,6 @@
 // --load K spins K CPU-bound child processes for the whole run (and stops them).
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "command_options.h"
 #include "control_names.h"
 #include "cpu_load.h"
 #include "game_start.h"
@@ -121,12 +120,8 @@ void report(const std::vector<Tick>& all, int load, double seconds, Switches swi
 int main(int argc, char** argv) {
     double seconds = 30;
     int load = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--seconds"))
-            seconds = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--load"))
-            load = std::atoi(argv[i + 1]);
-    }
+    read_options_or_exit(argc, argv, 1, {{"--seconds", &seconds}, {"--load", &load}},
+                         "bench_marker_pace [--seconds N] [--load K]");
     // Before QApplication starts any thread.
     CpuLoad hogs(load);
     default_environment();
@@ -134,9 +129,10 @@ int main(int argc, char** argv) {
     Switches before;
     std::vector<Tick> ticks;
     ticks.reserve(static_cast<std::size_t>(seconds * 150) + 1000);
-    run_game(argc, argv, [&](WindowLayer& layer, Drill& drill) {
-        // The drill still runs: the recorder wraps the handler the layer bound.
-        DrillTimer* timer = layer.window().timer(names::marker_timer);
+    run_game(argc, argv, [&](Game& game) {
+        // The drill still runs: the recorder wraps the handler the game bound.
+        const Drill& drill = game.drill();
+        DrillTimer* timer = game.window().timer(names::marker_timer);
         timer->on_tick = [&ticks, &drill, drill_tick = timer->on_tick] {
             const auto at = Clock::now();
             drill_tick();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "command_options.h"
 #include "cpu_load.h"
 #include "monitor_capture.h"
 #include "player_process.h"
@@ -55,8 +56,8 @@ struct Options {
     int clicks = 8;
     int tones = 5;
     int load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    std::vector<int> frames = {512, 1024};
-    std::vector<ServerKind> servers = {ServerKind::pipewire, ServerKind::pulseaudio};
+    std::vector<int> frames;
+    std::vector<ServerKind> servers;
 };
 
 struct Candidate {
@@ -266,35 +267,34 @@ std::vector<int> parse_list(const std::string& text) {
     return values;
 }
 
+constexpr const char* usage =
+    "bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N] "
+    "[--frames 512,1024] [--load N] [--servers pipewire,pulseaudio]";
+
 Options parse(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s GAME_PLAYER REFERENCE [options]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s\n", usage);
         std::exit(2);
     }
     Options options;
     options.game_player = argv[1];
     options.reference = argv[2];
-    for (int i = 3; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const std::string value = argv[i + 1];
-        if (name == "--rounds")
-            options.rounds = std::stoi(value);
-        else if (name == "--clicks")
-            options.clicks = std::stoi(value);
-        else if (name == "--tones")
-            options.tones = std::stoi(value);
-        else if (name == "--load")
-            options.load = std::stoi(value);
-        else if (name == "--frames")
-            options.frames = parse_list(value);
-        else if (name == "--servers") {
-            options.servers.clear();
-            if (value.find("pipewire") != std::string::npos)
-                options.servers.push_back(ServerKind::pipewire);
-            if (value.find("pulseaudio") != std::string::npos)
-                options.servers.push_back(ServerKind::pulseaudio);
-        }
-    }
+    std::string frames = "512,1024";
+    std::string servers = "pipewire,pulseaudio";
+    zindrav::read_options_or_exit(argc, argv, 3,
+                                  {{"--rounds", &options.rounds},
+                                   {"--clicks", &options.clicks},
+                                   {"--tones", &options.tones},
+                                   {"--load", &options.load},
+                                   {"--frames", &frames},
+                                   {"--servers", &servers}},
+                                  usage);
+    options.frames = parse_list(frames);
+    options.servers.clear();
+    if (servers.find("pipewire") != std::string::npos)
+        options.servers.push_back(ServerKind::pipewire);
+    if (servers.find("pulseaudio") != std::string::npos)
+        options.servers.push_back(ServerKind::pulseaudio);
     return options;
 }
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "command_options.h"
 #include "stats.h"
 
 extern char** environ;
@@ -106,10 +107,10 @@ void compare(const char* what, const char* unit, const std::vector<Figures>& gam
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]";
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: %s GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s\n", usage);
         return 2;
     }
     const std::string game = argv[1];
@@ -117,14 +118,9 @@ int main(int argc, char** argv) {
     int runs = 7;
     int cpu_runs = 3;
     double cpu_seconds = 10;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs"))
-            runs = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--cpu-runs"))
-            cpu_runs = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--cpu-seconds"))
-            cpu_seconds = std::atof(argv[i + 1]);
-    }
+    zindrav::read_options_or_exit(
+        argc, argv, 3,
+        {{"--runs", &runs}, {"--cpu-runs", &cpu_runs}, {"--cpu-seconds", &cpu_seconds}}, usage);
     // Untimed first runs warm the page cache for both.
     run_once(game, 0);
     run_once(baseline, 0);

@@ -20,6 +20,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "command_options.h"
+
 namespace zindrav::bench {
 
 inline double monotonic_ms() {
@@ -143,10 +145,10 @@ class FirstFrameProbe : public QObject {
 };
 
 inline double run_seconds_argument(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--run-seconds")) return std::atof(argv[i + 1]);
-    }
-    return 0;
+    double seconds = 0;
+    const std::string usage = std::string(argv[0]) + " [--run-seconds S]";
+    read_options_or_exit(argc, argv, 1, {{"--run-seconds", &seconds}}, usage.c_str());
+    return seconds;
 }
 
 }  // namespace zindrav::bench

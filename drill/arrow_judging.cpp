@@ -5,7 +5,7 @@
 namespace zindrav {
 
 int Drill::first_untyped_box() const {
-    for (int box = 0; box < 8; ++box) {
+    for (int box = 0; box < key_box_count; ++box) {
         if (m_state.hit_flag[box] == 0) return box;
     }
     return -1;
@@ -19,14 +19,14 @@ bool Drill::judge_arrow(std::int32_t key_code) {
 
     // The box is recognised by the length of what it shows, never by the arrow codes. The copy
     // read back dies at the end of this statement.
-    const std::size_t shown_length = m_host.get_picture(names::key_box[box]).size();
+    const std::size_t shown_length = m_window.get_picture(names::key_box[box]).size();
     const int arrow = key->arrow_code - 1;
     if (shown_length == m_media.unlit_arrow[arrow].size()) {
-        m_host.set_picture(names::key_box[box], m_media.lit_arrow[arrow]);
+        m_window.set_picture(names::key_box[box], m_media.lit_arrow[arrow]);
         m_state.hit_flag[box] = 1;
-        m_host.play_sound(m_media.hit_sound);
+        m_sound.play_sound(m_media.hit_sound);
     } else {
-        m_host.play_sound(m_media.error_sound);
+        m_sound.play_sound(m_media.error_sound);
         restore_row();
     }
     return true;

@@ -2,17 +2,28 @@
 
 #include <cstdint>
 
-#include "drill_host.h"
 #include "drill_state.h"
+#include "event_pump.h"
 #include "media.h"
+#include "random_source.h"
+#include "sound_player.h"
+#include "window_operations.h"
 
 namespace zindrav {
+
+// Everything outside the rules that the drill talks to, one interface a concern.
+struct DrillPorts {
+    WindowOperations& window;
+    EventPump& events;
+    RandomSource& random;
+    SoundPlayer& sound;
+};
 
 // The rules of play. Every handler runs on the event thread; handle_key_down and the tick handlers
 // may run nested inside blank_row's event processing.
 class Drill {
   public:
-    Drill(DrillHost& host, const Media& media);
+    Drill(const DrillPorts& ports, const Media& media);
 
     void handle_window_created();
     void handle_key_down(std::int32_t key_code, std::int32_t modifier_state);
@@ -44,7 +55,10 @@ class Drill {
     void show_streak_message();
     void apply_speed_up();
 
-    DrillHost& m_host;
+    WindowOperations& m_window;
+    EventPump& m_events;
+    RandomSource& m_random;
+    SoundPlayer& m_sound;
     const Media& m_media;
     DrillState m_state;
 };

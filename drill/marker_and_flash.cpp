@@ -21,16 +21,16 @@ std::int32_t add_step(std::int32_t position, std::int32_t step) {
 void Drill::handle_marker_tick() {
     m_state.marker_position = add_step(m_state.marker_position, m_state.marker_step);
     if (m_state.marker_position > rules::marker_last_position) m_state.marker_position = 0;
-    m_host.set_position(names::timing_bar, m_state.marker_position);
+    m_window.set_position(names::timing_bar, m_state.marker_position);
 }
 
 void Drill::handle_flash_tick() {
-    m_host.seed_random();
+    m_random.seed_random();
     const std::int32_t draw =
-        m_host.random_int(1, static_cast<std::int32_t>(rules::flash_colours.size()));
-    m_host.set_background(rules::flash_colours[static_cast<std::size_t>(draw - 1)]);
+        m_random.random_int(1, static_cast<std::int32_t>(rules::flash_colours.size()));
+    m_window.set_background(rules::flash_colours[static_cast<std::size_t>(draw - 1)]);
 }
 
-void Drill::handle_bar_focus() { m_host.set_focus(names::key_sink); }
+void Drill::handle_bar_focus() { m_window.set_focus(names::key_sink); }
 
 }  // namespace zindrav

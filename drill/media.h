@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "bytes.h"
 
@@ -22,5 +23,12 @@ struct Media {
     ByteView poor_sound;
     std::array<ByteView, streak_sound_count> streak_sound{};
 };
+
+// Every sound the drill plays, once each.
+inline std::vector<ByteView> all_sounds(const Media& media) {
+    std::vector<ByteView> sounds = {media.hit_sound, media.error_sound, media.poor_sound};
+    sounds.insert(sounds.end(), media.streak_sound.begin(), media.streak_sound.end());
+    return sounds;
+}
 
 }  // namespace zindrav

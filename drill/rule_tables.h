@@ -24,15 +24,29 @@ struct Verdict {
     Judgement judgement;
     std::string_view text;
 };
+inline constexpr std::string_view poor_text = "发挥: 差";
 inline constexpr std::array<Verdict, 5> verdicts = {{
-    {230, 251, Judgement::poor, "发挥: 差"},
+    {230, 251, Judgement::poor, poor_text},
     {252, 253, Judgement::perfect, "发挥: 良好"},
     {254, 255, Judgement::perfect, "发挥: 极棒~"},
     {256, 256, Judgement::perfect, "发挥: 不错``"},
-    {257, 259, Judgement::poor, "发挥: 差"},
+    {257, 259, Judgement::poor, poor_text},
 }};
 
-inline constexpr std::string_view poor_text = "发挥: 差";
+// The positions judged perfect, first and last: what the red zone mark stands over.
+struct Zone {
+    std::int32_t first;
+    std::int32_t last;
+};
+constexpr Zone perfect_zone() {
+    Zone zone{INT32_MAX, INT32_MIN};
+    for (const Verdict& verdict : verdicts) {
+        if (verdict.judgement != Judgement::perfect) continue;
+        zone.first = verdict.first < zone.first ? verdict.first : zone.first;
+        zone.last = verdict.last > zone.last ? verdict.last : zone.last;
+    }
+    return zone;
+}
 
 // Streak counts 2..7 have their own message; above that the text is built from the count.
 inline constexpr std::int32_t first_message_count = 2;

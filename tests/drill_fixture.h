@@ -6,6 +6,7 @@
 #include <array>
 
 #include "drill.h"
+#include "fake_media.h"
 #include "recording_host.h"
 #include "rule_tables.h"
 
@@ -63,7 +64,7 @@ class DrillTest : public ::testing::Test {
     FakeMedia fake;
     const Media& media = fake.media;
     RecordingHost host;
-    Drill drill{host, fake.media};
+    Drill drill{host.ports(), fake.media};
 };
 
 }  // namespace zindrav::testing

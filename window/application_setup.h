@@ -4,7 +4,8 @@
 
 namespace zindrav {
 
-inline constexpr const char* desktop_file_name = "io.github.zindrav.ZindraV";
+// From the build, which names the desktop entry and icons after it too.
+inline constexpr const char* desktop_file_name = ZINDRAV_APP_ID;
 // How the program names itself outside its window: to the sound server, for one.
 inline constexpr const char* application_name = "ZindraV.test";
 

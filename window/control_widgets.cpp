@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "colour_value.h"
+#include "rule_tables.h"
 
 namespace zindrav {
 
@@ -75,8 +76,9 @@ QLabel* make_transparent_label(QWidget* parent, const design::Control& control) 
 }
 
 int zone_mark_left(const TimingBar& bar, int mark_width) {
-    const int first = bar.thumb_rect_at(perfect_zone_first).center().x();
-    const int last = bar.thumb_rect_at(perfect_zone_last).center().x();
+    const rules::Zone zone = rules::perfect_zone();
+    const int first = bar.thumb_rect_at(zone.first).center().x();
+    const int last = bar.thumb_rect_at(zone.last).center().x();
     return bar.x() + (first + last) / 2 - (mark_width - 1) / 2;
 }
 

@@ -18,8 +18,6 @@ QLabel* make_transparent_label(QWidget* parent, const design::Control& control);
 
 // Where an 8-pixel-wide mark goes so that it covers the thumb's centres over the perfect zone.
 int zone_mark_left(const TimingBar& bar, int mark_width);
-inline constexpr int perfect_zone_first = 252;
-inline constexpr int perfect_zone_last = 256;
 
 // Text as the design holds it to text as Qt lays it out (CR LF is one line break).
 QString display_text(std::string_view text);

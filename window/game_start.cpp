@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "application_setup.h"
 #include "built_in_media.h"
@@ -14,11 +13,15 @@ namespace {
 
 constexpr std::chrono::milliseconds sound_close_limit{200};
 
-std::vector<ByteView> built_in_sounds(const Media& media) {
-    std::vector<ByteView> sounds = {media.hit_sound, media.error_sound, media.poor_sound};
-    sounds.insert(sounds.end(), media.streak_sound.begin(), media.streak_sound.end());
-    return sounds;
-}
+// The drill's sound goes straight to the output.
+class OutputPlayer final : public SoundPlayer {
+  public:
+    explicit OutputPlayer(SoundOutput& output) : m_output(output) {}
+    void play_sound(ByteView wav) override { m_output.play(wav); }
+
+  private:
+    SoundOutput& m_output;
+};
 
 SoundOutput::Settings sound_settings() {
     SoundOutput::Settings settings;
@@ -32,18 +35,16 @@ SoundOutput::Settings sound_settings() {
 }  // namespace
 
 int run_game(int& argc, char** argv, const StartHook& before_start) {
-    const Media media = built_in_media();
     // Opens on a thread of its own; sounds played before it is ready are dropped.
-    SoundOutput sound(built_in_sounds(media), sound_settings());
+    SoundOutput sound(all_sounds(built_in_media()), sound_settings());
+    OutputPlayer player(sound);
     int status = 0;
     {
         QApplication app(argc, argv);
         set_up_application(app);
-        WindowLayer layer(media, [&sound](ByteView wav) { sound.play(wav); });
-        Drill drill(layer, media);
-        layer.bind(drill);
-        if (before_start) before_start(layer, drill);
-        layer.start();
+        Game game(player);
+        if (before_start) before_start(game);
+        game.start();
         status = QApplication::exec();
     }
     // The window is gone; now every sound still playing stops. A stalled sound server may hold

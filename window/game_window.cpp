@@ -127,6 +127,24 @@ void GameWindow::stop_timers() {
     }
 }
 
+void GameWindow::forget_actions() {
+    for (const Entry& entry : m_controls) {
+        switch (entry.kind) {
+            case design::Kind::timer:
+                static_cast<DrillTimer*>(entry.object)->on_tick = nullptr;
+                break;
+            case design::Kind::slider_bar:
+                static_cast<TimingBar*>(entry.object)->on_got_focus = nullptr;
+                break;
+            case design::Kind::drawing_board:
+                static_cast<KeySink*>(entry.object)->on_key_down = nullptr;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void GameWindow::closeEvent(QCloseEvent* event) {
     stop_timers();
     event->accept();

@@ -38,6 +38,8 @@ class GameWindow : public QWidget {
     void show_centred();
     // Stops every timer; the window stays quiet until it is destroyed.
     void stop_timers();
+    // Clears every control's event action.
+    void forget_actions();
 
     std::function<void()> on_closed;
 
@@ -57,7 +59,7 @@ class GameWindow : public QWidget {
     void place_zone_marks();
 
     std::vector<Entry> m_controls;
-    std::uint32_t m_background = design::default_colour;
+    std::uint32_t m_background = default_colour;
 };
 
 }  // namespace zindrav

@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "colour_value.h"
-#include "drill_host.h"
 #include "jpeg_decoder.h"
 #include "picture_format.h"
+#include "window_operations.h"
 
 namespace zindrav {
 

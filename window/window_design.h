@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "window_operations.h"
+
 namespace zindrav::design {
 
 enum class Kind { picture_box, slider_bar, label, transparent_label, timer, drawing_board };
@@ -17,8 +19,6 @@ struct Rgb {
     int blue = 0;
     bool operator==(const Rgb&) const = default;
 };
-
-inline constexpr std::uint32_t default_colour = 0xFF000000u;
 
 struct Control {
     std::string_view name;

@@ -19,8 +19,7 @@ constexpr int max_dispatch_rounds = 16;
 
 }  // namespace
 
-WindowLayer::WindowLayer(const Media& media, SoundPlayer play_sound)
-    : m_window(std::make_unique<GameWindow>(media)), m_play_sound(std::move(play_sound)) {
+WindowLayer::WindowLayer(const Media& media) : m_window(std::make_unique<GameWindow>(media)) {
     m_window->on_closed = [this] { close_down(); };
 }
 
@@ -35,48 +34,27 @@ T* WindowLayer::need(T* control, std::string_view name) {
     std::abort();
 }
 
-std::function<void()> WindowLayer::handler(Drill& drill, design::Handler which) {
-    switch (which) {
-        case design::Handler::window_created:
-            return [&drill] { drill.handle_window_created(); };
-        case design::Handler::marker_tick:
-            return [&drill] { drill.handle_marker_tick(); };
-        case design::Handler::flash_tick:
-            return [&drill] { drill.handle_flash_tick(); };
-        case design::Handler::bar_focus:
-            return [&drill] { drill.handle_bar_focus(); };
-        case design::Handler::key_down:
-        case design::Handler::does_nothing:
-            break;
-    }
-    return [] {};
+void WindowLayer::on_created(Action action) { m_on_created = std::move(action); }
+
+void WindowLayer::on_tick(std::string_view timer, Action action) {
+    need(m_window->timer(timer), timer)->on_tick = std::move(action);
 }
 
-void WindowLayer::bind(Drill& drill) {
-    for (const design::Binding& binding : design::bindings) {
-        switch (binding.event) {
-            case design::Event::created:
-                m_on_created = handler(drill, binding.handler);
-                break;
-            case design::Event::tick:
-                need(m_window->timer(binding.control), binding.control)->on_tick =
-                    handler(drill, binding.handler);
-                break;
-            case design::Event::got_focus:
-                need(m_window->timing_bar(binding.control), binding.control)->on_got_focus =
-                    handler(drill, binding.handler);
-                break;
-            case design::Event::key_down:
-                need(m_window->key_sink(binding.control), binding.control)->on_key_down =
-                    [this](const KeyPress& press) { m_keys.push(press); };
-                m_keys.set_handler([&drill](const KeyPress& press) {
-                    drill.handle_key_down(press.key_code, press.modifier_state);
-                });
-                break;
-            case design::Event::paint:
-                break;  // the key sink is never painted
-        }
-    }
+void WindowLayer::on_got_focus(std::string_view bar, Action action) {
+    need(m_window->timing_bar(bar), bar)->on_got_focus = std::move(action);
+}
+
+void WindowLayer::on_key_down(std::string_view sink, KeyAction action) {
+    need(m_window->key_sink(sink), sink)->on_key_down = [this](const KeyPress& press) {
+        m_keys.push(press);
+    };
+    m_keys.set_handler(std::move(action));
+}
+
+void WindowLayer::forget_actions() {
+    m_on_created = nullptr;
+    m_keys.set_handler(nullptr);
+    m_window->forget_actions();
 }
 
 void WindowLayer::start() {
@@ -148,18 +126,6 @@ void WindowLayer::process_events() {
 
 void WindowLayer::sleep_ms(std::int32_t ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void WindowLayer::seed_random() { m_random.seed_random(); }
-
-std::int32_t WindowLayer::random_int(std::int32_t low, std::int32_t high) {
-    return m_random.random_int(low, high);
-}
-
-std::string WindowLayer::to_text(std::int32_t n) { return std::to_string(n); }
-
-void WindowLayer::play_sound(ByteView wav) {
-    if (m_play_sound) m_play_sound(wav);
 }
 
 }  // namespace zindrav

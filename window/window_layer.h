@@ -3,30 +3,35 @@
 #include <functional>
 #include <memory>
 
-#include "drill.h"
-#include "drill_host.h"
+#include "event_pump.h"
 #include "game_window.h"
 #include "key_queue.h"
-#include "random_generator.h"
+#include "window_operations.h"
 
 namespace zindrav {
 
-// The window operations the drill calls, over the Qt game window, and the delivery of the
-// window's events to the drill's handlers as the design binds them.
-class WindowLayer final : public DrillHost {
+// The window operations over the Qt game window, and the window's events reported to whoever
+// asked for them. The layer knows no handlers of its own.
+class WindowLayer final : public WindowOperations, public EventPump {
   public:
-    using SoundPlayer = std::function<void(ByteView)>;
+    using Action = std::function<void()>;
+    using KeyAction = std::function<void(const KeyPress&)>;
 
-    WindowLayer(const Media& media, SoundPlayer play_sound);
+    explicit WindowLayer(const Media& media);
     ~WindowLayer() override;
 
-    // Binds the design's events to the drill's handlers.
-    void bind(Drill& drill);
+    // The events, by the design's control names. Key presses go through the key queue.
+    void on_created(Action action);
+    void on_tick(std::string_view timer, Action action);
+    void on_got_focus(std::string_view bar, Action action);
+    void on_key_down(std::string_view sink, KeyAction action);
+    // Forgets every action, so that nothing reported later reaches what they refer to.
+    void forget_actions();
+
     // Raises the created event, then shows the window.
     void start();
 
     GameWindow& window() { return *m_window; }
-    RandomGenerator& random() { return m_random; }
     KeyQueue& keys() { return m_keys; }
     bool closed() const { return m_closed; }
 
@@ -41,22 +46,15 @@ class WindowLayer final : public DrillHost {
     void set_focus(std::string_view control) override;
     void process_events() override;
     void sleep_ms(std::int32_t ms) override;
-    void seed_random() override;
-    std::int32_t random_int(std::int32_t low, std::int32_t high) override;
-    std::string to_text(std::int32_t n) override;
-    void play_sound(ByteView wav) override;
 
   private:
     template <typename T>
     T* need(T* control, std::string_view name);
-    std::function<void()> handler(Drill& drill, design::Handler which);
     void close_down();
 
     std::unique_ptr<GameWindow> m_window;
-    SoundPlayer m_play_sound;
-    RandomGenerator m_random;
     KeyQueue m_keys;
-    std::function<void()> m_on_created;
+    Action m_on_created;
     bool m_closed = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "colour_value.h"
 #include "control_widgets.h"
+#include "rule_tables.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {
@@ -106,7 +107,8 @@ TEST_F(WindowTest, ExactlyOneRedMarkShowsOverTheBar) {
 
 TEST_F(WindowTest, ZoneMarkCoversTheThumbAcrossThePerfectZone) {
     const QRect mark = layer.window().widget("标签1")->geometry();
-    for (int position = perfect_zone_first; position <= perfect_zone_last; ++position) {
+    for (int position = rules::perfect_zone().first; position <= rules::perfect_zone().last;
+         ++position) {
         const int centre = bar()->x() + bar()->thumb_rect_at(position).center().x();
         EXPECT_GE(centre, mark.left()) << position;
         EXPECT_LE(centre, mark.right()) << position;

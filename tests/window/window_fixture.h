@@ -6,10 +6,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "built_in_media.h"
 #include "control_names.h"
-#include "drill.h"
-#include "window_layer.h"
+#include "game.h"
+#include "recording_sound.h"
 
 namespace zindrav::testing {
 
@@ -17,8 +16,7 @@ namespace zindrav::testing {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        layer.bind(drill);
-        layer.start();
+        game.start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer.window()));
     }
     void TearDown() override { layer.window().hide(); }
@@ -37,7 +35,7 @@ class WindowTest : public ::testing::Test {
                                       Qt::Key_Right}[code - 1];
     }
     void type_row() {
-        for (int b = 0; b < 8; ++b) press(key_for_arrow(drill.state().arrow_code[b]));
+        for (int b = 0; b < key_box_count; ++b) press(key_for_arrow(drill.state().arrow_code[b]));
     }
     // Runs the event loop for a while without blocking it.
     static void run_for(int ms) {
@@ -46,10 +44,12 @@ class WindowTest : public ::testing::Test {
         while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
-    Media media = built_in_media();
-    std::vector<const std::uint8_t*> sounds;
-    WindowLayer layer{media, [this](ByteView wav) { sounds.push_back(wav.data()); }};
-    Drill drill{layer, media};
+    RecordingSound sound;
+    std::vector<const std::uint8_t*>& sounds = sound.played;
+    Game game{sound};
+    const Media& media = game.media();
+    WindowLayer& layer = game.layer();
+    Drill& drill = game.drill();
 };
 
 }  // namespace zindrav::testing

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_options.h"
 #include "game_process.h"
 #include "x_session.h"
 
@@ -377,17 +378,9 @@ Options parse(int argc, char** argv) {
     Options options;
     options.mode = argv[1];
     options.game = argv[2];
-    for (int i = 3; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (name == "--key-events") {
-            options.key_events = value;
-        } else if (name == "--rss-growth-mib") {
-            options.rss_growth_mib = value;
-        } else {
-            throw std::invalid_argument("unknown option " + name);
-        }
-    }
+    read_options(
+        argc, argv, 3,
+        {{"--key-events", &options.key_events}, {"--rss-growth-mib", &options.rss_growth_mib}});
     return options;
 }
 

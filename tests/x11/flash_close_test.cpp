@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "application_setup.h"
-#include "built_in_media.h"
 #include "colour_value.h"
 #include "control_names.h"
-#include "drill.h"
-#include "window_layer.h"
+#include "game.h"
+#include "recording_sound.h"
 
 namespace zindrav {
 namespace {
@@ -31,16 +30,15 @@ void keep_message(QtMsgType, const QMessageLogContext&, const QString& text) {
 }
 
 // One game as main() builds it, with the streak one perfect press short of the flash.
-struct Game {
-    Media media = built_in_media();
-    int sounds = 0;
-    WindowLayer layer{media, [this](ByteView) { ++sounds; }};
-    Drill drill{layer, media};
+struct FlashingGame {
+    testing::RecordingSound sound;
+    Game game{sound};
+    WindowLayer& layer = game.layer();
+    Drill& drill = game.drill();
     bool flash_running_at_close = false;
 
-    Game() {
-        layer.bind(drill);
-        layer.start();
+    FlashingGame() {
+        game.start();
         drill.state_for_test().streak_count = 6;
     }
     DrillTimer& flash() { return *layer.window().timer(names::flash_timer); }
@@ -65,18 +63,18 @@ struct Moment {
     const char* name;
     bool flash_runs_at_close;
     // Runs inside the event loop: makes the perfect press and arranges the close around it.
-    std::function<void(Game&)> play;
+    std::function<void(FlashingGame&)> play;
 };
 
 TEST(FlashClose, EndsTheEventLoopWithStatusZeroWhateverTheMoment) {
     const Moment moments[] = {
         {"right after the press that starts the flash", true,
-         [](Game& g) {
+         [](FlashingGame& g) {
              g.perfect_press();
              g.post_close();
          }},
         {"once the flash has changed the colour", true,
-         [](Game& g) {
+         [](FlashingGame& g) {
              g.perfect_press();
              auto* poll = new QTimer(&g.layer.window());
              QObject::connect(poll, &QTimer::timeout, [&g, poll] {
@@ -87,7 +85,7 @@ TEST(FlashClose, EndsTheEventLoopWithStatusZeroWhateverTheMoment) {
              poll->start(10);
          }},
         {"inside a flash tick", true,
-         [](Game& g) {
+         [](FlashingGame& g) {
              g.perfect_press();
              auto tick = g.flash().on_tick;
              g.flash().on_tick = [&g, tick] {
@@ -96,7 +94,7 @@ TEST(FlashClose, EndsTheEventLoopWithStatusZeroWhateverTheMoment) {
              };
          }},
         {"delivered in the pumps of the press that starts the flash", false,
-         [](Game& g) {
+         [](FlashingGame& g) {
              g.post_close();
              g.perfect_press();
          }},
@@ -104,7 +102,7 @@ TEST(FlashClose, EndsTheEventLoopWithStatusZeroWhateverTheMoment) {
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         g_messages.clear();
-        Game game;
+        FlashingGame game;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.layer.window()));
         game.type_row();
         ASSERT_EQ(game.drill.state().hit_flag[7], 1);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zindrav::tools {
+
 struct EncodedPicture {
     std::vector<std::uint8_t> bytes;
     int quality;
@@ -17,5 +19,7 @@ struct DistinctResult {
 
 // The game tells pictures apart by file length alone, so no two may match.
 // A colliding picture steps its quality down until its length is unique.
-DistinctResult encodeWithDistinctLengths(const std::vector<QImage>& images,
-                                         const std::vector<std::string>& names);
+DistinctResult encode_with_distinct_lengths(const std::vector<QImage>& images,
+                                            const std::vector<std::string>& names);
+
+}  // namespace zindrav::tools

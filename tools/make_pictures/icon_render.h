@@ -6,5 +6,9 @@
 
 #include "icon_shapes.h"
 
-QImage renderIcon(const std::vector<IconLayer>& layers, int pixels);
-QString iconSvg(const std::vector<IconLayer>& layers);
+namespace zindrav::tools {
+
+QImage render_icon(const std::vector<IconLayer>& layers, int pixels);
+QString icon_svg(const std::vector<IconLayer>& layers);
+
+}  // namespace zindrav::tools

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace zindrav::tools {
+
 // All icon geometry lives in a 64 x 64 unit square.
-constexpr double iconUnits = 64.0;
+constexpr double icon_units = 64.0;
 
 struct LinearPaint {
     QPointF from;
@@ -19,18 +21,20 @@ struct LinearPaint {
 struct IconLayer {
     QPainterPath path;
     LinearPaint fill;
-    QColor stroke;           // fully transparent: not stroked
-    double strokeWidth = 0;  // in units
+    QColor stroke;            // fully transparent: not stroked
+    double stroke_width = 0;  // in units
 };
 
 // Small sizes need heavier strokes and no fine detail to stay legible.
 struct IconProfile {
     int pixels;
-    double outlinePixels;
-    double stemUnits;
+    double outline_pixels;
+    double stem_units;
     bool details;
 };
 
-std::span<const IconProfile> iconProfiles();
-const IconProfile& scalableProfile();
-std::vector<IconLayer> iconLayers(const IconProfile& profile);
+std::span<const IconProfile> icon_profiles();
+const IconProfile& scalable_profile();
+std::vector<IconLayer> icon_layers(const IconProfile& profile);
+
+}  // namespace zindrav::tools

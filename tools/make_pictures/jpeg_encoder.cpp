@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace zindrav::tools {
+
 namespace {
 
 // libjpeg's default handler exits too, but without saying which tool failed.
-[[noreturn]] void failOnJpegError(j_common_ptr info) {
+[[noreturn]] void fail_on_jpeg_error(j_common_ptr info) {
     char message[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, message);
     std::fprintf(stderr, "make_pictures: libjpeg: %s\n", message);
@@ -24,7 +26,7 @@ void configure(jpeg_compress_struct& info, const QImage& rgb, int quality) {
     jpeg_set_quality(&info, quality, TRUE);
 }
 
-void writeRows(jpeg_compress_struct& info, QImage& rgb) {
+void write_rows(jpeg_compress_struct& info, QImage& rgb) {
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = rgb.scanLine(static_cast<int>(info.next_scanline));
         jpeg_write_scanlines(&info, &row, 1);
@@ -33,13 +35,13 @@ void writeRows(jpeg_compress_struct& info, QImage& rgb) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeJpeg(const QImage& image, int quality) {
+std::vector<std::uint8_t> encode_jpeg(const QImage& image, int quality) {
     QImage rgb = image.convertToFormat(QImage::Format_RGB888);
 
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
-    errors.error_exit = failOnJpegError;
+    errors.error_exit = fail_on_jpeg_error;
     jpeg_create_compress(&info);
 
     unsigned char* buffer = nullptr;
@@ -48,7 +50,7 @@ std::vector<std::uint8_t> encodeJpeg(const QImage& image, int quality) {
     configure(info, rgb, quality);
 
     jpeg_start_compress(&info, TRUE);
-    writeRows(info, rgb);
+    write_rows(info, rgb);
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
 
@@ -56,3 +58,5 @@ std::vector<std::uint8_t> encodeJpeg(const QImage& image, int quality) {
     std::free(buffer);
     return bytes;
 }
+
+}  // namespace zindrav::tools

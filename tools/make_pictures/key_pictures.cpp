@@ -7,6 +7,8 @@
 #include <QRadialGradient>
 #include <array>
 
+namespace zindrav::tools {
+
 struct ArrowStyle {
     QColor tip;
     QColor tail;
@@ -16,9 +18,9 @@ struct ArrowStyle {
 
 namespace {
 
-constexpr int pictureWidth = 34;
-constexpr int pictureHeight = 33;
-constexpr QPointF arrowCentre{17.0, 17.5};
+constexpr int picture_width = 34;
+constexpr int picture_height = 33;
+constexpr QPointF arrow_centre{17.0, 17.5};
 
 const ArrowStyle unlit{{20, 110, 200}, {120, 180, 235}, {225, 238, 250}, 0.0};
 const ArrowStyle lit{{235, 150, 35}, {250, 220, 70}, {255, 248, 190}, 3.0};
@@ -37,7 +39,7 @@ const std::array<KeyPicture, 9> pictures{{
 
 // Pointing up, centred on the origin; the rounded stroke adds 1 px all round,
 // making the arrow 24 px long.
-QPainterPath arrowOutline() {
+QPainterPath arrow_outline() {
     const QPolygonF corners{{
         {0.0, -11.0},
         {10.0, 0.0},
@@ -53,69 +55,73 @@ QPainterPath arrowOutline() {
     return path;
 }
 
-QPen roundPen(const QBrush& brush, double width) {
+QPen round_pen(const QBrush& brush, double width) {
     return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void paintBackground(QPainter& painter) {
-    QLinearGradient wash(0.0, 0.0, 0.0, pictureHeight);
+void paint_background(QPainter& painter) {
+    QLinearGradient wash(0.0, 0.0, 0.0, picture_height);
     wash.setColorAt(0.0, QColor(200, 200, 210));
     wash.setColorAt(1.0, QColor(150, 190, 210));
-    painter.fillRect(0, 0, pictureWidth, pictureHeight, wash);
+    painter.fillRect(0, 0, picture_width, picture_height, wash);
 }
 
-void paintArrow(QPainter& painter, const ArrowStyle& style, double degrees) {
-    painter.translate(arrowCentre.x(), arrowCentre.y() - style.lift);
+void paint_arrow(QPainter& painter, const ArrowStyle& style, double degrees) {
+    painter.translate(arrow_centre.x(), arrow_centre.y() - style.lift);
     painter.rotate(degrees);
-    const QPainterPath outline = arrowOutline();
+    const QPainterPath outline = arrow_outline();
 
     QColor glow = style.halo;
     glow.setAlpha(70);
-    painter.strokePath(outline, roundPen(glow, 6.0));
-    painter.strokePath(outline, roundPen(style.halo, 4.0));
+    painter.strokePath(outline, round_pen(glow, 6.0));
+    painter.strokePath(outline, round_pen(style.halo, 4.0));
 
     QLinearGradient body(0.0, -11.0, 0.0, 12.0);
     body.setColorAt(0.0, style.tip);
     body.setColorAt(0.4, style.tip);
     body.setColorAt(1.0, style.tail);
-    painter.setPen(roundPen(body, 2.0));
+    painter.setPen(round_pen(body, 2.0));
     painter.setBrush(body);
     painter.drawPath(outline);
 }
 
-void paintRadialBlob(QPainter& painter, QPointF centre, double radius, QColor colour) {
+void paint_radial_blob(QPainter& painter, QPointF centre, double radius, QColor colour) {
     QRadialGradient blob(centre, radius);
     blob.setColorAt(0.0, colour);
     colour.setAlpha(0);
     blob.setColorAt(1.0, colour);
-    painter.fillRect(0, 0, pictureWidth, pictureHeight, blob);
+    painter.fillRect(0, 0, picture_width, picture_height, blob);
 }
 
 // Soft overlapping blobs read as a blurred wash rather than a plain gradient.
-void paintPauseWash(QPainter& painter) {
-    QLinearGradient base(0.0, 0.0, 0.0, pictureHeight);
+void paint_pause_wash(QPainter& painter) {
+    QLinearGradient base(0.0, 0.0, 0.0, picture_height);
     base.setColorAt(0.0, QColor(245, 225, 210));
     base.setColorAt(1.0, QColor(232, 218, 228));
-    painter.fillRect(0, 0, pictureWidth, pictureHeight, base);
-    paintRadialBlob(painter, {34.0, 15.0}, 22.0, QColor(255, 255, 255, 235));
-    paintRadialBlob(painter, {3.0, 31.0}, 18.0, QColor(225, 210, 230, 240));
-    paintRadialBlob(painter, {9.0, 2.0}, 14.0, QColor(245, 222, 205, 200));
+    painter.fillRect(0, 0, picture_width, picture_height, base);
+    paint_radial_blob(painter, {34.0, 15.0}, 22.0, QColor(255, 255, 255, 235));
+    paint_radial_blob(painter, {3.0, 31.0}, 18.0, QColor(225, 210, 230, 240));
+    paint_radial_blob(painter, {9.0, 2.0}, 14.0, QColor(245, 222, 205, 200));
 }
 
 }  // namespace
 
-std::span<const KeyPicture> keyPictures() { return pictures; }
+std::span<const KeyPicture> key_pictures() { return pictures; }
 
-QImage drawKeyPicture(const KeyPicture& picture) {
-    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+QImage draw_key_picture(const KeyPicture& picture) {
+    QImage image(picture_width, picture_height, QImage::Format_RGB32);
+    // Painted over in full; filled first so that no stale memory could ever show through.
+    image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (picture.arrow == nullptr) {
-        paintPauseWash(painter);
+        paint_pause_wash(painter);
     } else {
-        paintBackground(painter);
-        paintArrow(painter, *picture.arrow, picture.degrees);
+        paint_background(painter);
+        paint_arrow(painter, *picture.arrow, picture.degrees);
     }
     painter.end();
     return image;
 }
+
+}  // namespace zindrav::tools

@@ -13,11 +13,12 @@
 #include "icon_shapes.h"
 #include "key_pictures.h"
 
-namespace fs = std::filesystem;
-
+namespace zindrav::tools {
 namespace {
 
-bool writeFile(const fs::path& path, const char* data, std::size_t length) {
+namespace fs = std::filesystem;
+
+bool write_file(const fs::path& path, const char* data, std::size_t length) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(length));
     out.close();
@@ -28,7 +29,7 @@ bool writeFile(const fs::path& path, const char* data, std::size_t length) {
     return true;
 }
 
-bool makeDirectory(const fs::path& dir) {
+bool make_directory(const fs::path& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
@@ -39,22 +40,22 @@ bool makeDirectory(const fs::path& dir) {
     return true;
 }
 
-bool writeKeyPictures(const fs::path& dir) {
+bool write_key_pictures(const fs::path& dir) {
     std::vector<QImage> images;
     std::vector<std::string> names;
-    for (const KeyPicture& picture : keyPictures()) {
-        images.push_back(drawKeyPicture(picture));
-        names.emplace_back(picture.fileName);
+    for (const KeyPicture& picture : key_pictures()) {
+        images.push_back(draw_key_picture(picture));
+        names.emplace_back(picture.file_name);
     }
-    const DistinctResult result = encodeWithDistinctLengths(images, names);
+    const DistinctResult result = encode_with_distinct_lengths(images, names);
     if (!result.error.empty()) {
         std::fprintf(stderr, "make_pictures: %s\n", result.error.c_str());
         return false;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         const EncodedPicture& encoded = result.pictures[i];
-        if (!writeFile(dir / names[i], reinterpret_cast<const char*>(encoded.bytes.data()),
-                       encoded.bytes.size()))
+        if (!write_file(dir / names[i], reinterpret_cast<const char*>(encoded.bytes.data()),
+                        encoded.bytes.size()))
             return false;
         std::printf("%-16s %5zu bytes, quality %d\n", names[i].c_str(), encoded.bytes.size(),
                     encoded.quality);
@@ -62,10 +63,10 @@ bool writeKeyPictures(const fs::path& dir) {
     return true;
 }
 
-bool writeIconPngs(const fs::path& dir) {
-    for (const IconProfile& profile : iconProfiles()) {
+bool write_icon_pngs(const fs::path& dir) {
+    for (const IconProfile& profile : icon_profiles()) {
         const fs::path path = dir / ("icon_" + std::to_string(profile.pixels) + ".png");
-        const QImage image = renderIcon(iconLayers(profile), profile.pixels);
+        const QImage image = render_icon(icon_layers(profile), profile.pixels);
         if (!image.save(QString::fromStdString(path.string()), "PNG")) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
             return false;
@@ -74,22 +75,25 @@ bool writeIconPngs(const fs::path& dir) {
     return true;
 }
 
-bool writeIconSvg(const fs::path& dir) {
-    const QByteArray svg = iconSvg(iconLayers(scalableProfile())).toUtf8();
-    return writeFile(dir / "icon.svg", svg.constData(), static_cast<std::size_t>(svg.size()));
+bool write_icon_svg(const fs::path& dir) {
+    const QByteArray svg = icon_svg(icon_layers(scalable_profile())).toUtf8();
+    return write_file(dir / "icon.svg", svg.constData(), static_cast<std::size_t>(svg.size()));
 }
 
 }  // namespace
+}  // namespace zindrav::tools
 
 int main(int argc, char** argv) {
+    using namespace zindrav::tools;
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_pictures PICTURES_DIR ICON_DIR\n");
         return 2;
     }
-    const fs::path picturesDir = argv[1];
-    const fs::path iconDir = argv[2];
-    if (!makeDirectory(picturesDir) || !makeDirectory(iconDir)) return 1;
-    if (!writeKeyPictures(picturesDir) || !writeIconPngs(iconDir) || !writeIconSvg(iconDir))
+    const std::filesystem::path pictures_dir = argv[1];
+    const std::filesystem::path icon_dir = argv[2];
+    if (!make_directory(pictures_dir) || !make_directory(icon_dir)) return 1;
+    if (!write_key_pictures(pictures_dir) || !write_icon_pngs(icon_dir) ||
+        !write_icon_svg(icon_dir))
         return 1;
     return 0;
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dsp {
+namespace zindrav::tools::dsp {
 
 double Rng::bipolar() {
     // splitmix64
-    state_ += 0x9E3779B97F4A7C15ULL;
-    std::uint64_t z = state_;
+    m_state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = m_state;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     z ^= z >> 31;
@@ -16,45 +16,45 @@ double Rng::bipolar() {
 }
 
 OnePoleLowpass::OnePoleLowpass(double cutoff_hz, double rate)
-    : coeff_(1.0 - std::exp(-2.0 * pi * cutoff_hz / rate)) {}
+    : m_coeff(1.0 - std::exp(-2.0 * pi * cutoff_hz / rate)) {}
 
 double OnePoleLowpass::operator()(double x) {
-    y_ += coeff_ * (x - y_);
-    return y_;
+    m_y += m_coeff * (x - m_y);
+    return m_y;
 }
 
 Bandpass::Bandpass(double centre_hz, double q, double rate) {
     const double w = 2.0 * pi * centre_hz / rate;
     const double alpha = std::sin(w) / (2.0 * q);
     const double a0 = 1.0 + alpha;
-    b0_ = alpha / a0;
-    b2_ = -alpha / a0;
-    a1_ = -2.0 * std::cos(w) / a0;
-    a2_ = (1.0 - alpha) / a0;
+    m_b0 = alpha / a0;
+    m_b2 = -alpha / a0;
+    m_a1 = -2.0 * std::cos(w) / a0;
+    m_a2 = (1.0 - alpha) / a0;
 }
 
 double Bandpass::operator()(double x) {
-    const double y = b0_ * x + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_;
-    x1_ = x;
-    y2_ = y1_;
-    y1_ = y;
+    const double y = m_b0 * x + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
+    m_x2 = m_x1;
+    m_x1 = x;
+    m_y2 = m_y1;
+    m_y1 = y;
     return y;
 }
 
 void Oscillator::advance(double hz) {
-    phase_ += hz / rate_;
-    phase_ -= std::floor(phase_);
+    m_phase += hz / m_rate;
+    m_phase -= std::floor(m_phase);
 }
 
 double Oscillator::sine(double hz) {
-    const double out = std::sin(2.0 * pi * phase_);
+    const double out = std::sin(2.0 * pi * m_phase);
     advance(hz);
     return out;
 }
 
 double Oscillator::saw(double hz) {
-    const double out = 2.0 * phase_ - 1.0;
+    const double out = 2.0 * m_phase - 1.0;
     advance(hz);
     return out;
 }
@@ -89,4 +89,4 @@ void scale_to_peak(Channel& left, Channel& right, double peak_db) {
     for (double& v : right) v *= g;
 }
 
-}  // namespace dsp
+}  // namespace zindrav::tools::dsp

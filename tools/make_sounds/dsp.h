@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dsp {
+namespace zindrav::tools::dsp {
 
 inline constexpr double pi = 3.14159265358979323846;
 
@@ -11,11 +11,11 @@ inline constexpr double pi = 3.14159265358979323846;
 // between standard libraries; the sounds must come out byte-identical.
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
     double bipolar();  // uniform in [-1, 1)
 
   private:
-    std::uint64_t state_;
+    std::uint64_t m_state;
 };
 
 class OnePoleLowpass {
@@ -24,8 +24,8 @@ class OnePoleLowpass {
     double operator()(double x);
 
   private:
-    double coeff_;
-    double y_ = 0.0;
+    double m_coeff;
+    double m_y = 0.0;
 };
 
 // RBJ cookbook bandpass, 0 dB peak gain.
@@ -35,22 +35,22 @@ class Bandpass {
     double operator()(double x);
 
   private:
-    double b0_, b2_, a1_, a2_;
-    double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
+    double m_b0, m_b2, m_a1, m_a2;
+    double m_x1 = 0.0, m_x2 = 0.0, m_y1 = 0.0, m_y2 = 0.0;
 };
 
 // Phase accumulator, so that frequency may change from sample to sample
 // without jumps in the waveform.
 class Oscillator {
   public:
-    Oscillator(double rate, double phase = 0.0) : rate_(rate), phase_(phase) {}
+    Oscillator(double rate, double phase = 0.0) : m_rate(rate), m_phase(phase) {}
     double sine(double hz);
     double saw(double hz);
 
   private:
     void advance(double hz);
-    double rate_;
-    double phase_;  // in cycles, [0, 1)
+    double m_rate;
+    double m_phase;  // in cycles, [0, 1)
 };
 
 double db_to_gain(double db);
@@ -69,4 +69,4 @@ using Channel = std::vector<double>;
 double peak(const Channel& left, const Channel& right);
 void scale_to_peak(Channel& left, Channel& right, double peak_db);
 
-}  // namespace dsp
+}  // namespace zindrav::tools::dsp

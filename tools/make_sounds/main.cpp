@@ -6,6 +6,7 @@
 #include "wav_file.h"
 
 int main(int argc, char** argv) {
+    using namespace zindrav::tools;
     if (argc != 2) {
         std::cerr << "usage: make_sounds OUTPUT_DIR\n";
         return 2;

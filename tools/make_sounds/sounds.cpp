@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+namespace zindrav::tools {
+
 namespace {
 
 using dsp::Channel;
@@ -203,3 +205,5 @@ std::vector<std::uint8_t> loop_record(std::size_t frames, std::uint32_t rate) {
     // Loop start and end left at zero: these effects play once.
     return body;
 }
+
+}  // namespace zindrav::tools

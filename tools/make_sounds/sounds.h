@@ -6,6 +6,8 @@
 
 #include "dsp.h"
 
+namespace zindrav::tools {
+
 struct Sound {
     std::string file_name;
     std::uint32_t rate;
@@ -19,3 +21,5 @@ std::vector<Sound> make_all_sounds();
 
 // Body of the "SyLp" chunk for a sound of `frames` frames.
 std::vector<std::uint8_t> loop_record(std::size_t frames, std::uint32_t rate);
+
+}  // namespace zindrav::tools

@@ -6,22 +6,26 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace zindrav::tools {
+
 namespace {
 
 class Bytes {
   public:
-    void tag(std::string_view four_cc) { out_.insert(out_.end(), four_cc.begin(), four_cc.end()); }
+    void tag(std::string_view four_cc) {
+        m_out.insert(m_out.end(), four_cc.begin(), four_cc.end());
+    }
     void u16(std::uint16_t v) { put(v, 2); }
     void u32(std::uint32_t v) { put(v, 4); }
-    void raw(const std::vector<std::uint8_t>& b) { out_.insert(out_.end(), b.begin(), b.end()); }
-    const std::vector<std::uint8_t>& data() const { return out_; }
+    void raw(const std::vector<std::uint8_t>& b) { m_out.insert(m_out.end(), b.begin(), b.end()); }
+    const std::vector<std::uint8_t>& data() const { return m_out; }
 
   private:
     // Explicit byte order so the files are the same on any host.
     void put(std::uint32_t v, int count) {
-        for (int i = 0; i < count; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < count; ++i) m_out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t> m_out;
 };
 
 std::uint16_t to_pcm(double x) {
@@ -73,3 +77,5 @@ void write_wav(const std::filesystem::path& path, std::uint32_t rate, const dsp:
                static_cast<std::streamsize>(b.data().size()));
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
+
+}  // namespace zindrav::tools

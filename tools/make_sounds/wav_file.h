@@ -7,6 +7,8 @@
 
 #include "dsp.h"
 
+namespace zindrav::tools {
+
 struct Chunk {
     std::array<char, 4> id;
     std::vector<std::uint8_t> body;
@@ -16,3 +18,5 @@ struct Chunk {
 // Throws std::runtime_error when the file cannot be written.
 void write_wav(const std::filesystem::path& path, std::uint32_t rate, const dsp::Channel& left,
                const dsp::Channel& right, const std::vector<Chunk>& trailing = {});
+
+}  // namespace zindrav::tools

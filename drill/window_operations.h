@@ -1,18 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "bytes.h"
 
 namespace zindrav {
 
-// Everything the drill may do to the outside world: the window operations on controls named as in
-// the window design, random numbers, and sound. No operation reports an error to the drill.
-class DrillHost {
+// The colour value that stands for the platform's face colour of dialog windows.
+inline constexpr std::uint32_t default_colour = 0xFF000000u;
+
+// What the drill may do to the window's controls, named as in the window design. No operation
+// reports an error to the drill.
+class WindowOperations {
   public:
-    virtual ~DrillHost() = default;
+    virtual ~WindowOperations() = default;
 
     virtual void set_picture(std::string_view box, ByteView bytes) = 0;
     // A new copy of the bytes last written into the box; empty if none were.
@@ -25,16 +27,6 @@ class DrillHost {
     // 0x00BBGGRR, or default_colour.
     virtual void set_background(std::uint32_t colour) = 0;
     virtual void set_focus(std::string_view control) = 0;
-    // Dispatches pending events; drill handlers may run nested inside.
-    virtual void process_events() = 0;
-    virtual void sleep_ms(std::int32_t ms) = 0;
-    virtual void seed_random() = 0;
-    virtual std::int32_t random_int(std::int32_t low, std::int32_t high) = 0;
-    virtual std::string to_text(std::int32_t n) = 0;
-    // Starts the sound and returns at once.
-    virtual void play_sound(ByteView wav) = 0;
 };
-
-inline constexpr std::uint32_t default_colour = 0xFF000000u;
 
 }  // namespace zindrav

@@ -8,16 +8,20 @@
 #include <vector>
 
 #include "control_names.h"
-#include "drill_host.h"
+#include "drill.h"
 #include "media.h"
 #include "random_generator.h"
+#include "recording_sound.h"
 
 namespace zindrav::testing {
 
-// A window layer of plain values that records what the drill does. process_events runs the
-// scripted events queued for it, so handlers can be made to nest as they would in the window.
-class RecordingHost : public DrillHost {
+// Everything the drill talks to, as plain values that record what it does, in one log.
+// process_events runs the scripted events queued for it, so handlers can be made to nest as they
+// would in the window; random draws can be scripted.
+class RecordingHost : public WindowOperations, public EventPump, public RandomSource {
   public:
+    DrillPorts ports() { return {*this, *this, *this, sound}; }
+
     void set_picture(std::string_view box, ByteView bytes) override {
         pictures[std::string(box)] = Bytes(bytes.begin(), bytes.end());
         log.push_back("set_picture " + std::string(box));
@@ -70,8 +74,6 @@ class RecordingHost : public DrillHost {
         }
         return random.random_int(low, high);
     }
-    std::string to_text(std::int32_t n) override { return std::to_string(n); }
-    void play_sound(ByteView wav) override { sounds.push_back(wav.data()); }
 
     std::map<std::string, Bytes> pictures;
     std::map<std::string, std::string> texts;
@@ -84,31 +86,13 @@ class RecordingHost : public DrillHost {
     int process_calls = 0;
     int picture_reads = 0;
     std::vector<std::int32_t> slept;
-    std::vector<const std::uint8_t*> sounds;  // identified by the bytes' address
+    RecordingSound sound;
+    std::vector<const std::uint8_t*>& sounds = sound.played;
     std::vector<std::string> log;
     std::deque<std::function<void()>> pending;
     std::deque<std::int32_t> scripted_draws;
     std::uint32_t clock_ms = 1000;
     RandomGenerator random;
-};
-
-// Distinct stand-in media with the real pictures' length rules: every byte string differs in
-// length, so a test can tell which one was written or played by its address and its length.
-struct FakeMedia {
-    FakeMedia() {
-        std::size_t length = 100;
-        for (Bytes& bytes : storage) bytes.assign(length++, 0xAB);
-        std::size_t i = 0;
-        for (ByteView& view : media.unlit_arrow) view = storage[i++];
-        for (ByteView& view : media.lit_arrow) view = storage[i++];
-        media.blank = storage[i++];
-        media.hit_sound = storage[i++];
-        media.error_sound = storage[i++];
-        media.poor_sound = storage[i++];
-        for (ByteView& view : media.streak_sound) view = storage[i++];
-    }
-    std::array<Bytes, 17> storage;
-    Media media;
 };
 
 }  // namespace zindrav::testing

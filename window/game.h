@@ -1,0 +1,47 @@
+#pragma once
+
+#include "drill.h"
+#include "media.h"
+#include "random_generator.h"
+#include "window_layer.h"
+
+namespace zindrav {
+
+// The game built and wired in one place: the built-in media, the window, the random numbers, the
+// drill and the design's bindings from the window's events to the drill's handlers. The program,
+// the tests and the benchmarks all build it so. Needs the application object.
+class Game {
+  public:
+    struct Ports {
+        SoundPlayer& sound;
+        // Stands in for the window's own event pump when given (a benchmark times the pauses).
+        EventPump* events = nullptr;
+    };
+
+    explicit Game(SoundPlayer& sound);
+    explicit Game(const Ports& ports);
+    // Drops the bindings first, so that an event reported while the game is torn down reaches
+    // nothing that is gone.
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Raises the created event, then shows the window.
+    void start() { m_layer.start(); }
+
+    const Media& media() const { return m_media; }
+    WindowLayer& layer() { return m_layer; }
+    GameWindow& window() { return m_layer.window(); }
+    RandomGenerator& random() { return m_random; }
+    Drill& drill() { return m_drill; }
+
+  private:
+    void bind();
+
+    const Media m_media;
+    WindowLayer m_layer;
+    RandomGenerator m_random;
+    Drill m_drill;
+};
+
+}  // namespace zindrav
