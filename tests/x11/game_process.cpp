@@ -29,7 +29,8 @@ std::string read_whole(const std::string& path) {
 }  // namespace
 
 GameProcess::GameProcess(const std::string& program, const Environment& extra,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& removed) {
     char dir_template[] = "/tmp/zindrav-x11-XXXXXX";
     if (!mkdtemp(dir_template)) throw std::runtime_error("mkdtemp failed");
     m_dir = dir_template;
@@ -54,6 +55,7 @@ GameProcess::GameProcess(const std::string& program, const Environment& extra,
         dup2(err, 2);
         setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
         for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& name : removed) unsetenv(name.c_str());
         execv(program.c_str(), argv.data());
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         _exit(127);

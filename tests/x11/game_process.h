@@ -16,9 +16,11 @@ class GameProcess {
   public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
-    // Adds the given variables to the inherited environment.
+    // Adds the given variables to the inherited environment and removes the named ones, and passes
+    // the arguments. The game gets a private XDG_RUNTIME_DIR of its own unless `extra` names one.
     GameProcess(const std::string& program, const Environment& extra,
-                const std::vector<std::string>& arguments = {});
+                const std::vector<std::string>& arguments = {},
+                const std::vector<std::string>& removed = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

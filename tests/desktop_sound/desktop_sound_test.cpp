@@ -1,0 +1,365 @@
+// The real game under Xvfb against a private PipeWire or PulseAudio: what it plays is recorded
+// from the null sink's monitor, and the server is frozen, killed or started late around it.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game_process.h"
+#include "recording.h"
+#include "sound_match.h"
+#include "sound_server.h"
+#include "x_session.h"
+
+namespace zindrav {
+namespace {
+
+using namespace sound_server;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+using x11::BoxLook;
+
+const std::string title_prefix = "ZindraV.test";
+const unsigned long arrows[] = {XK_Up, XK_Down, XK_Left, XK_Right};
+
+// Bounds that a loaded machine meets with room to spare, far below what a game that waits for the
+// server takes (30 s to show the window, 11.7 s to close).
+constexpr milliseconds window_limit{5'000};
+constexpr milliseconds close_limit{2'000};
+constexpr milliseconds return_limit{3'000};
+constexpr milliseconds stream_limit{10'000};
+constexpr milliseconds sound_limit{4'000};
+
+// A sound is over once the monitor has been quiet this long after it.
+constexpr std::size_t quiet_after = SoundServer::sink_rate * 3 / 10;
+constexpr std::size_t join_frames = SoundServer::sink_rate / 10;
+constexpr float audible = 0.005f;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <typename Condition>
+bool wait_until(Condition condition, milliseconds limit, milliseconds period = milliseconds(20)) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(period);
+    }
+}
+
+// The game started with the server's runtime directory and bus, as a desktop session starts it,
+// and SDL left to pick its driver.
+struct Game {
+    x11::GameProcess process;
+    x11::XSession x;
+
+    explicit Game(const SoundServer& server)
+        : process(ZINDRAV_GAME, server.client_environment(), {}, {"SDL_AUDIODRIVER"}) {}
+
+    bool attach(milliseconds limit) { return x.attach(title_prefix, process.pid(), limit); }
+    bool wait_for_unlit_row() {
+        return wait_until([&] { return x.box1() == BoxLook::unlit; }, window_limit);
+    }
+    void tap(unsigned long keysym) {
+        x.tap(keysym);
+        x.flush();
+    }
+    // Box 1 once it has shown the same look for 150 ms.
+    std::optional<BoxLook> settled_box1() {
+        std::optional<BoxLook> last = x.box1();
+        auto since = Clock::now();
+        const auto deadline = since + window_limit;
+        while (Clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(20));
+            const auto look = x.box1();
+            if (look != last) {
+                last = look;
+                since = Clock::now();
+            } else if (Clock::now() - since >= milliseconds(150)) {
+                return last;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+struct Closed {
+    std::optional<int> status;
+    double seconds = 0.0;
+    std::string output;
+};
+
+// The window manager's close, and how the game ended.
+Closed close_game(Game& game) {
+    const auto start = Clock::now();
+    game.x.send_close();
+    Closed closed;
+    closed.status = game.process.wait_for_exit(close_limit);
+    closed.seconds = seconds_since(start);
+    closed.output = game.process.output();
+    return closed;
+}
+
+void expect_clean_exit(const Closed& closed) {
+    ASSERT_TRUE(closed.status) << "still running " << close_limit.count() << " ms after the close";
+    EXPECT_TRUE(WIFEXITED(*closed.status) && WEXITSTATUS(*closed.status) == 0)
+        << x11::describe_status(*closed.status);
+    EXPECT_EQ(closed.output, "");
+}
+
+// The stream the game plays into the server, once it has one.
+std::optional<Properties> game_stream(const SoundServer& server, pid_t pid, milliseconds limit) {
+    std::optional<Properties> found;
+    wait_until(
+        [&] {
+            for (const auto& stream : server.sink_inputs()) {
+                const auto id = stream.find("application.process.id");
+                if (id != stream.end() && id->second == std::to_string(pid)) found = stream;
+            }
+            return found.has_value();
+        },
+        limit, milliseconds(100));
+    return found;
+}
+
+// The stretch of sound that began after `from` once it is over, joined across short quiet.
+std::optional<Segment> next_sound(const MonitorRecording& recording, std::size_t from,
+                                  milliseconds limit) {
+    std::optional<Segment> found;
+    wait_until(
+        [&] {
+            const auto samples = recording.mono();
+            if (samples.size() <= from) return false;
+            const std::vector<float> after(samples.begin() + static_cast<long>(from),
+                                           samples.end());
+            const auto segments = find_segments(after, audible, join_frames);
+            if (segments.empty() || after.size() - segments.back().end < quiet_after) return false;
+            found = Segment{from + segments.front().begin, from + segments.back().end};
+            return true;
+        },
+        limit);
+    return found;
+}
+
+class DesktopSound : public ::testing::TestWithParam<ServerKind> {};
+
+std::unique_ptr<Game> start_attached_game(const SoundServer& server) {
+    auto game = std::make_unique<Game>(server);
+    if (!game->attach(window_limit) || !game->wait_for_unlit_row()) {
+        ADD_FAILURE() << "no window with an unlit first row; output:\n" << game->process.output();
+        return nullptr;
+    }
+    return game;
+}
+
+std::vector<float> reference(const std::string& name) {
+    return load_wav_mono(std::string(ZINDRAV_ASSETS_DIR) + "/sounds/" + name + ".wav",
+                         SoundServer::sink_rate);
+}
+
+// Arrows are pressed until a wrong one has sounded the error and a correct one the click, each
+// heard whole; box 1 tells which was which: it lights on a correct first arrow, stays lit on a
+// later correct one and goes unlit on a wrong one. Each sound is compared with its WAV as the
+// server resampled it. A loaded machine may put a gap into one play (the benchmarks count those),
+// so a sound must arrive whole once, and every play must at least be the right sound.
+TEST_P(DesktopSound, ErrorSoundAndHitClickArriveWhole) {
+    SoundServer server(GetParam());
+    server.start();
+    MonitorRecording recording(server);
+    auto game = start_attached_game(server);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game_stream(server, game->process.pid(), stream_limit)) << server.logs();
+
+    const std::vector<float> error_sound = reference("error");
+    const std::vector<float> hit_sound = reference("hit");
+    int whole_errors = 0;
+    int whole_hits = 0;
+    for (int press = 0; press < 16 && (whole_errors == 0 || whole_hits == 0); ++press) {
+        const auto before = game->x.box1();
+        const std::size_t from = recording.frames();
+        game->tap(arrows[press % 4]);
+        const auto sound = next_sound(recording, from, sound_limit);
+        const auto after = game->settled_box1();
+        ASSERT_TRUE(before && after);
+        // The stream shows a moment before the output takes sounds and before the server has
+        // linked it to the sink: the first may be dropped or cut.
+        if (press == 0) continue;
+        ASSERT_TRUE(sound) << "press " << press << " sounded nothing; box 1 went "
+                           << x11::name_of(*before) << " -> " << x11::name_of(*after) << ", "
+                           << recording.frames() - from << " frames recorded since";
+        const bool hit = *after == BoxLook::lit;
+        const std::vector<float>& played = hit ? hit_sound : error_sound;
+        const Match match = compare(recording.mono(), *sound, played, SoundServer::sink_rate / 20);
+        const std::string what = std::string(hit ? "hit click" : "error sound") + ", press " +
+                                 std::to_string(press) + ": " + match.describe();
+        std::printf("%s, %s\n", name_of(GetParam()), what.c_str());
+        // Another rate, format or sound would not correlate at all.
+        EXPECT_GT(match.correlation, 0.5) << what;
+        // Not longer than the WAV: nothing was inserted into it.
+        const double extra =
+            static_cast<double>(sound->end - sound->begin) - static_cast<double>(played.size());
+        const bool whole = match.correlation > 0.9 && match.energy_ratio > 0.5 &&
+                           match.energy_ratio < 2.0 && match.dropouts == 0 &&
+                           extra < SoundServer::sink_rate * 0.02;
+        if (whole) ++(hit ? whole_hits : whole_errors);
+    }
+    EXPECT_GT(whole_errors, 0) << "no error sound arrived whole";
+    EXPECT_GT(whole_hits, 0) << "no hit click arrived whole";
+    expect_clean_exit(close_game(*game));
+}
+
+struct StartCase {
+    const char* name;
+    std::function<void(SoundServer&)> prepare;
+};
+
+// The window shows as soon with a server that does not answer as with none at all.
+TEST_P(DesktopSound, FrozenServerDoesNotDelayTheWindow) {
+    const StartCase cases[] = {
+        {"no server", [](SoundServer&) {}},
+        {"server frozen",
+         [](SoundServer& s) {
+             s.start();
+             s.freeze();
+         }},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundServer server(GetParam());
+        c.prepare(server);
+        const auto start = Clock::now();
+        Game game(server);
+        const bool shown = game.attach(window_limit);
+        const double seconds = seconds_since(start);
+        std::printf("%s, %s: window viewable after %.2f s\n", name_of(GetParam()), c.name, seconds);
+        EXPECT_TRUE(shown) << "no window within " << window_limit.count() << " ms";
+        if (!shown) continue;
+        server.resume();
+        expect_clean_exit(close_game(game));
+    }
+}
+
+struct ReturnCase {
+    const char* name;
+    bool start_before_game;
+};
+
+// Keys pressed after the server is back are heard within 3 s, whether it was restarted during
+// play or started after the game.
+TEST_P(DesktopSound, SoundReturnsWhenTheServerIsBack) {
+    const ReturnCase cases[] = {{"restarted during play", true}, {"started after the game", false}};
+    for (const ReturnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundServer server(GetParam());
+        if (c.start_before_game) server.start();
+        Game game(server);
+        ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row());
+        if (c.start_before_game) {
+            ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit));
+            server.kill_pulse();
+            server.restart_pulse();
+        } else {
+            server.start();
+        }
+        const auto back = Clock::now();
+        MonitorRecording recording(server);
+        bool heard = false;
+        int press = 0;
+        // Keys until 3 s after the server is back; a second more for the last one to be recorded.
+        wait_until(
+            [&] {
+                heard = !find_segments(recording.mono(), audible, join_frames).empty();
+                if (!heard && Clock::now() - back < return_limit) game.tap(arrows[press++ % 4]);
+                return heard;
+            },
+            return_limit + milliseconds(1000), milliseconds(250));
+        std::printf("%s, %s: %s %.2f s after the server was back (%d keys)\n", name_of(GetParam()),
+                    c.name, heard ? "sound heard" : "still silent", seconds_since(back), press);
+        EXPECT_TRUE(heard) << "no sound within " << return_limit.count()
+                           << " ms of the server being back";
+        expect_clean_exit(close_game(game));
+    }
+}
+
+struct CloseCase {
+    const char* name;
+    std::function<void(SoundServer&, Game&)> before_close;
+    bool start_server;
+};
+
+// The close never waits for the server: status 0, nothing printed, and an end well within the
+// bound whether the server is frozen, gone or was never there.
+TEST_P(DesktopSound, ClosingEndsPromptlyWhateverTheServerDoes) {
+    const CloseCase cases[] = {
+        {"server frozen just after a key",
+         [](SoundServer& s, Game& g) {
+             g.tap(XK_space);
+             s.freeze();
+         },
+         true},
+        {"server killed, then a key played into the lost device",
+         [](SoundServer& s, Game& g) {
+             s.kill_pulse();
+             g.tap(XK_space);
+             // The space press blanks the row and deals a new one: the key has been handled.
+             ASSERT_TRUE(wait_until([&] { return g.x.box1() == BoxLook::blank; }, window_limit));
+             ASSERT_TRUE(g.wait_for_unlit_row());
+         },
+         true},
+        {"server never there", [](SoundServer&, Game&) {}, false},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundServer server(GetParam());
+        if (c.start_server) server.start();
+        Game game(server);
+        ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row());
+        if (c.start_server) {
+            ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit));
+        }
+        c.before_close(server, game);
+        const Closed closed = close_game(game);
+        std::printf("%s, %s: %s %.2f s after the close\n", name_of(GetParam()), c.name,
+                    closed.status ? "ended" : "still running", closed.seconds);
+        expect_clean_exit(closed);
+    }
+}
+
+// What a desktop's volume mixer lists the stream by.
+TEST_P(DesktopSound, StreamNamesItself) {
+    SoundServer server(GetParam());
+    server.start();
+    auto game = start_attached_game(server);
+    ASSERT_TRUE(game);
+    const auto stream = game_stream(server, game->process.pid(), stream_limit);
+    ASSERT_TRUE(stream) << "the game has no stream in the server";
+    const auto property = [&](const std::string& key) {
+        const auto found = stream->find(key);
+        return found == stream->end() ? std::string("(not set)") : found->second;
+    };
+    EXPECT_EQ(property("application.name"), "ZindraV.test");
+    EXPECT_EQ(property("media.role"), "game");
+    EXPECT_EQ(property("application.icon_name"), "io.github.zindrav.ZindraV");
+    const std::string media_name = property("media.name");
+    EXPECT_NE(media_name, "(not set)");
+    EXPECT_NE(media_name, "");
+    // SDL's own name, which says nothing.
+    EXPECT_NE(media_name, "Audio Stream");
+    expect_clean_exit(close_game(*game));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DesktopSound,
+                         ::testing::Values(ServerKind::pipewire, ServerKind::pulseaudio),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+}  // namespace
+}  // namespace zindrav

@@ -1,0 +1,230 @@
+#include "sound_server.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace zindrav::sound_server {
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr milliseconds start_limit{15'000};
+constexpr milliseconds query_limit{2'000};
+constexpr milliseconds poll_period{50};
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+template <typename Condition>
+bool wait_until(Condition condition, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(poll_period);
+    }
+}
+
+bool succeeded(const CommandResult& result) {
+    return result.status && WIFEXITED(*result.status) && WEXITSTATUS(*result.status) == 0;
+}
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Only what the pulse protocol needs, and no cookie: clients of a test server need none.
+constexpr const char* pulseaudio_script =
+    "load-module module-native-protocol-unix auth-anonymous=1\n"
+    "load-module module-null-sink sink_name=cap rate=48000\n"
+    "set-default-sink cap\n";
+
+const std::string null_sink_node =
+    "{ factory.name=support.null-audio-sink node.name=cap media.class=Audio/Sink "
+    "object.linger=true audio.position=[FL FR] audio.rate=48000 }";
+
+}  // namespace
+
+const char* name_of(ServerKind kind) {
+    return kind == ServerKind::pipewire ? "PipeWire" : "PulseAudio";
+}
+
+SoundServer::SoundServer(ServerKind kind) : m_kind(kind), m_dir("zindrav-sound") {
+    mkdir((runtime_dir() + "/home").c_str(), 0700);
+    m_bus = launch("dbus", {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                            "--address=unix:path=" + runtime_dir() + "/bus"});
+    if (!wait_until([&] { return exists(runtime_dir() + "/bus"); }, start_limit)) {
+        throw std::runtime_error("the session bus did not start:\n" + logs());
+    }
+}
+
+SoundServer::~SoundServer() {
+    // The client side first, so that nothing reconnects to what is being stopped.
+    m_pulse.reset();
+    m_session_manager.reset();
+    m_pipewire.reset();
+    m_bus.reset();
+}
+
+Environment SoundServer::client_environment() const {
+    return {{"XDG_RUNTIME_DIR", runtime_dir()},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime_dir() + "/bus"},
+            {"PULSE_SERVER", "unix:" + runtime_dir() + "/pulse/native"}};
+}
+
+Environment SoundServer::server_environment() const {
+    // State and configuration stay inside the directory: no two servers share them.
+    const std::string home = runtime_dir() + "/home";
+    Environment env = client_environment();
+    env.insert(env.end(), {{"HOME", home},
+                           {"XDG_CONFIG_HOME", home + "/.config"},
+                           {"XDG_STATE_HOME", home + "/.local/state"},
+                           {"XDG_DATA_HOME", home + "/.local/share"},
+                           {"LC_ALL", "C"}});
+    return env;
+}
+
+std::unique_ptr<ChildProcess> SoundServer::launch(const std::string& name,
+                                                  const std::vector<std::string>& argv) const {
+    return std::make_unique<ChildProcess>(argv, server_environment(),
+                                          runtime_dir() + "/" + name + ".log");
+}
+
+void SoundServer::start() {
+    if (m_kind == ServerKind::pipewire) {
+        start_pipewire();
+    } else {
+        start_pulseaudio();
+    }
+}
+
+void SoundServer::start_pipewire() {
+    m_pipewire = launch("pipewire", {"pipewire"});
+    if (!wait_until([&] { return exists(runtime_dir() + "/pipewire-0"); }, start_limit)) {
+        throw std::runtime_error("pipewire did not start:\n" + logs());
+    }
+    m_session_manager = launch("wireplumber", {"wireplumber"});
+    start_pulse_process();
+    wait_until_ready(true);
+}
+
+void SoundServer::start_pulseaudio() {
+    std::ofstream(runtime_dir() + "/server.pa") << pulseaudio_script;
+    start_pulse_process();
+    wait_until_ready(false);
+}
+
+void SoundServer::start_pulse_process() {
+    if (m_kind == ServerKind::pipewire) {
+        m_pulse = launch("pipewire-pulse", {"pipewire-pulse"});
+    } else {
+        m_pulse =
+            launch("pulseaudio", {"pulseaudio", "-n", "-F", runtime_dir() + "/server.pa",
+                                  "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr"});
+    }
+}
+
+void SoundServer::wait_until_ready(bool make_sink) {
+    if (!wait_until([&] { return answers(query_limit); }, start_limit)) {
+        throw std::runtime_error(std::string(name_of(m_kind)) + " never answered:\n" + logs());
+    }
+    if (make_sink && !sink_exists()) {
+        const auto made =
+            run_client({"pw-cli", "create-node", "adapter", null_sink_node}, query_limit);
+        if (!succeeded(made)) throw std::runtime_error("pw-cli failed:\n" + made.output);
+    }
+    if (!wait_until([&] { return sink_exists(); }, start_limit)) {
+        throw std::runtime_error("the null sink never appeared:\n" + logs());
+    }
+    const auto set = run_client({"pactl", "set-default-sink", sink_name}, query_limit);
+    if (!succeeded(set)) throw std::runtime_error("pactl set-default-sink failed:\n" + set.output);
+}
+
+bool SoundServer::sink_exists() const {
+    const auto sinks = run_client({"pactl", "list", "short", "sinks"}, query_limit);
+    return succeeded(sinks) &&
+           sinks.output.find(std::string("\t") + sink_name + "\t") != std::string::npos;
+}
+
+pid_t SoundServer::pulse_pid() const { return m_pulse ? m_pulse->pid() : -1; }
+
+void SoundServer::freeze() {
+    if (m_pulse) m_pulse->signal(SIGSTOP);
+}
+
+void SoundServer::resume() {
+    if (m_pulse) m_pulse->signal(SIGCONT);
+}
+
+void SoundServer::kill_pulse() { m_pulse.reset(); }
+
+void SoundServer::restart_pulse() {
+    start_pulse_process();
+    wait_until_ready(false);
+}
+
+bool SoundServer::answers(milliseconds limit) const {
+    return succeeded(run_client({"pactl", "info"}, limit));
+}
+
+std::vector<Properties> SoundServer::sink_inputs() const {
+    const auto listing = run_client({"pactl", "list", "sink-inputs"}, query_limit);
+    if (!succeeded(listing)) return {};
+    return parse_sink_inputs(listing.output);
+}
+
+CommandResult SoundServer::run_client(const std::vector<std::string>& argv,
+                                      milliseconds limit) const {
+    return run_command(argv, server_environment(), limit);
+}
+
+std::string SoundServer::logs() const {
+    std::string text;
+    for (const char* name : {"dbus", "pipewire", "wireplumber", "pipewire-pulse", "pulseaudio"}) {
+        const std::string path = runtime_dir() + "/" + name + ".log";
+        if (exists(path)) text += std::string("--- ") + name + "\n" + read_whole(path);
+    }
+    return text;
+}
+
+std::vector<Properties> parse_sink_inputs(const std::string& listing) {
+    std::vector<Properties> streams;
+    std::istringstream lines(listing);
+    std::string line;
+    bool in_properties = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Sink Input #", 0) == 0) {
+            streams.emplace_back();
+            in_properties = false;
+            continue;
+        }
+        if (streams.empty()) continue;
+        const auto text_start = line.find_first_not_of('\t');
+        if (text_start == std::string::npos) continue;
+        // Properties are indented twice under their heading; anything less ends them.
+        if (text_start == 1) {
+            in_properties = line.compare(1, std::string::npos, "Properties:") == 0;
+            continue;
+        }
+        const auto equals = line.find(" = \"");
+        if (!in_properties || equals == std::string::npos || line.back() != '"') continue;
+        const std::string key = line.substr(text_start, equals - text_start);
+        streams.back()[key] = line.substr(equals + 4, line.size() - equals - 5);
+    }
+    return streams;
+}
+
+}  // namespace zindrav::sound_server

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace zindrav::sound_server {
+
+enum class ServerKind { pipewire, pulseaudio };
+const char* name_of(ServerKind kind);
+
+using Properties = std::map<std::string, std::string>;
+
+// A private sound server with a null sink named "cap" at 48 kHz, in a runtime directory and with a
+// session bus of its own, as a desktop session has them. The constructor makes the directory and
+// starts the bus; start() starts the server, so that a test can start a client before it. Every
+// wait is bounded; a server that does not come up throws. The destructor stops every process.
+class SoundServer {
+  public:
+    explicit SoundServer(ServerKind kind);
+    ~SoundServer();
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    static constexpr const char* sink_name = "cap";
+    static constexpr int sink_rate = 48000;
+
+    ServerKind kind() const { return m_kind; }
+    const std::string& runtime_dir() const { return m_dir.path(); }
+    // What a client needs to find this server and bus: the runtime directory, the bus address and
+    // the pulse socket.
+    Environment client_environment() const;
+
+    void start();
+    // The process that speaks the pulse protocol: pipewire-pulse or pulseaudio.
+    pid_t pulse_pid() const;
+    void freeze();  // SIGSTOP
+    void resume();  // SIGCONT
+    // SIGKILL, as a crash would; the PipeWire graph and its sink stay.
+    void kill_pulse();
+    // Starts it again and waits until it answers and the sink is back.
+    void restart_pulse();
+    // Whether `pactl info` is answered within the limit.
+    bool answers(std::chrono::milliseconds limit) const;
+    // The properties of every stream playing into the server; empty when it does not answer.
+    std::vector<Properties> sink_inputs() const;
+    // Runs a pulse client tool (pactl, parec, ...) against this server.
+    CommandResult run_client(const std::vector<std::string>& argv,
+                             std::chrono::milliseconds limit) const;
+    // The log files of the server's processes, for a failure message.
+    std::string logs() const;
+
+  private:
+    Environment server_environment() const;
+    std::unique_ptr<ChildProcess> launch(const std::string& name,
+                                         const std::vector<std::string>& argv) const;
+    void start_pipewire();
+    void start_pulseaudio();
+    void start_pulse_process();
+    void wait_until_ready(bool make_sink);
+    bool sink_exists() const;
+
+    ServerKind m_kind;
+    TempDir m_dir;
+    std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<ChildProcess> m_pipewire;
+    std::unique_ptr<ChildProcess> m_session_manager;
+    std::unique_ptr<ChildProcess> m_pulse;
+};
+
+// Parses the output of `pactl list sink-inputs`: one map of properties per stream.
+std::vector<Properties> parse_sink_inputs(const std::string& listing);
+
+}  // namespace zindrav::sound_server
