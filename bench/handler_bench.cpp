@@ -19,6 +19,7 @@
 #include "control_names.h"
 #include "drill.h"
 #include "game.h"
+#include "output_player.h"
 #include "rule_tables.h"
 #include "sound_output.h"
 #include "stats.h"
@@ -42,16 +43,6 @@ class PauseTimingEvents final : public EventPump {
         window->sleep_ms(ms);
         slept += Clock::now() - start;
     }
-};
-
-// The drill's sounds go straight to the output.
-class OutputPlayer final : public SoundPlayer {
-  public:
-    explicit OutputPlayer(SoundOutput& output) : m_output(output) {}
-    void play_sound(ByteView wav) override { m_output.play(wav); }
-
-  private:
-    SoundOutput& m_output;
 };
 
 // Counts paint events per widget, to show what a handler's repaint covers.

@@ -8,33 +8,15 @@
 #include <iterator>
 #include <thread>
 
+#include "constant_wav.h"
 #include "sound_output.h"
 #include "wav_check.h"
 
 namespace zindrav {
 namespace {
 
-// A stereo 16-bit WAV holding a constant level, so that mixed output can be read as sums.
-Bytes constant_wav(std::uint32_t rate, int frames, std::int16_t level) {
-    const std::uint32_t data = static_cast<std::uint32_t>(frames) * 4;
-    Bytes b;
-    b.reserve(44 + data);
-    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    const auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    const auto u16 = [&](std::uint16_t v) {
-        b.push_back(static_cast<std::uint8_t>(v));
-        b.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    tag("RIFF"), u32(36 + data), tag("WAVE");
-    tag("fmt "), u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
-    tag("data"), u32(data);
-    for (int i = 0; i < frames * 2; ++i) u16(static_cast<std::uint16_t>(level));
-    return b;
-}
-
 using namespace std::chrono_literals;
+using testing::constant_wav;
 
 // Generous: the device opens in milliseconds, but a loaded machine may be slow to run its thread.
 constexpr auto open_limit = 10s;
@@ -187,26 +169,24 @@ TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     EXPECT_FALSE(output.device_format());
 }
 
-// Playing never waits for the device: from the first instant on, a play returns at once, and
-// sounds played before the device is ready are dropped rather than delayed. Only the last play
-// of the loop may race with the opening and be heard.
+// Playing never waits for the device: sounds played while it cannot open yet are dropped, not
+// kept back to sound once it opens.
 TEST_F(DiskOutputTest, PlaysBeforeTheDeviceIsReadyAreDroppedNotDelayed) {
+    std::filesystem::remove_all(dir);
     const Bytes tone = constant_wav(44100, 4410, 600);  // 100 ms
-    int played_early = 0;
+    SoundOutput::Settings settings;
+    settings.retry_interval = 20ms;
     {
-        SoundOutput output({tone});
-        while (!output.is_open() && played_early < 10'000'000) {
-            output.play(tone);
-            ++played_early;
-        }
+        SoundOutput output({tone}, settings);
+        for (int i = 0; i < 100; ++i) output.play(tone);
+        EXPECT_FALSE(output.is_open());
+        std::filesystem::create_directories(dir);
         ASSERT_TRUE(output.wait_until_open(open_limit));
-        ASSERT_TRUE(wait_until_quiet(output));
+        EXPECT_EQ(output.sounds_playing(), 0);
+        EXPECT_TRUE(output.close());
     }
-    EXPECT_GT(played_early, 1);
     const auto left = left_channel();
-    long long total = 0;
-    for (std::int16_t s : left) total += s;
-    EXPECT_LE(total, 4410LL * 600);
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "constant_wav.h"
 #include "sound_output.h"
 
 namespace zindrav {
@@ -23,23 +24,7 @@ namespace {
 
 // Stereo 16-bit at 22.05 kHz, so each needs converting to the 44.1 kHz device; one level each.
 Bytes constant_wav(int frames, std::int16_t level) {
-    constexpr std::uint32_t rate = 22050;
-    const std::uint32_t data = static_cast<std::uint32_t>(frames) * 4;
-    Bytes b;
-    b.reserve(44 + data);
-    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    const auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    const auto u16 = [&](std::uint16_t v) {
-        b.push_back(static_cast<std::uint8_t>(v));
-        b.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    tag("RIFF"), u32(36 + data), tag("WAVE");
-    tag("fmt "), u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
-    tag("data"), u32(data);
-    for (int i = 0; i < frames * 2; ++i) u16(static_cast<std::uint16_t>(level));
-    return b;
+    return testing::constant_wav(22050, frames, level);
 }
 
 class SoundStartup : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "application_setup.h"
 #include "built_in_media.h"
+#include "output_player.h"
 #include "sound_output.h"
 
 namespace zindrav {
@@ -12,16 +13,6 @@ namespace zindrav {
 namespace {
 
 constexpr std::chrono::milliseconds sound_close_limit{200};
-
-// The drill's sound goes straight to the output.
-class OutputPlayer final : public SoundPlayer {
-  public:
-    explicit OutputPlayer(SoundOutput& output) : m_output(output) {}
-    void play_sound(ByteView wav) override { m_output.play(wav); }
-
-  private:
-    SoundOutput& m_output;
-};
 
 SoundOutput::Settings sound_settings() {
     SoundOutput::Settings settings;
