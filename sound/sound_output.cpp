@@ -100,8 +100,8 @@ void SoundOutput::Shared::run() {
         wake.wait_for(lock, open ? settings.watch_interval : settings.retry_interval,
                       [this] { return stopping; });
     }
+    // Only the audio subsystem is this thread's: another part of the program may still use SDL.
     close_device();
-    SDL_Quit();
     // SDL frees its per-thread data (its error text) only for threads it made itself.
     SDL_TLSCleanup();
     {
