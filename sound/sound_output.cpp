@@ -250,7 +250,7 @@ void SoundOutput::play(ByteView wav) {
 }
 
 bool SoundOutput::close(std::chrono::milliseconds limit) {
-    if (!m_keeper.joinable()) return true;
+    if (!m_keeper.joinable()) return m_let_go;
     Shared& shared = *m_shared;
     std::unique_lock lock(shared.state_mutex);
     shared.stopping = true;
@@ -263,6 +263,7 @@ bool SoundOutput::close(std::chrono::milliseconds limit) {
     } else {
         m_keeper.detach();
     }
+    m_let_go = finished;
     return finished;
 }
 
