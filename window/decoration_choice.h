@@ -13,10 +13,10 @@ namespace zindrav {
 // What Qt reads to pick its platform: the -platform argument, QT_QPA_PLATFORM, the session type
 // and the desktop's names.
 struct PlatformRequest {
-    std::string argument;
-    std::string variable;
-    std::string session_type;
-    std::string desktops;
+    std::string argument = {};
+    std::string variable = {};
+    std::string session_type = {};
+    std::string desktops = {};
 };
 
 // Whether Qt may pick its Wayland platform, as Qt 6.4 reads the request (it ignores a Wayland

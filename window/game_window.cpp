@@ -141,7 +141,6 @@ void GameWindow::show_title_bar() {
     set_client_size(QSize(std::max(w.outer_width - 2, w.least_client_width),
                           std::max(w.outer_height - m_own_frame.top() - m_own_frame.bottom(),
                                    w.least_client_height)));
-    m_fitting = false;
 }
 
 void GameWindow::paintEvent(QPaintEvent*) {
@@ -154,7 +153,8 @@ void GameWindow::paintEvent(QPaintEvent*) {
 
 void GameWindow::show_centred() {
     centre_on_screen();
-    m_fitting = true;
+    // The game's own frame takes the place of the window system's.
+    m_fitting = !m_title_bar;
     show();
     watch_window_states();
     fit_to_frame();

@@ -42,6 +42,11 @@ QRect TitleBar::caption_space() const {
     return QRect(left, 0, m_minimise->x() - edge_gap - left, height());
 }
 
+QString TitleBar::shown_caption() const {
+    return fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight,
+                                    caption_space().width());
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
     // The application's palette, not the window's: the game recolours its window's background.
     const QPalette shades = QApplication::palette();
@@ -61,8 +66,7 @@ void TitleBar::paintEvent(QPaintEvent*) {
 
     // Centred on the bar when there is room, else on the space left between icon and buttons.
     const QRect space = caption_space();
-    const QString caption =
-        fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, space.width());
+    const QString caption = shown_caption();
     const int text_width = fontMetrics().horizontalAdvance(caption);
     const int centred_left = std::clamp((width() - text_width) / 2, space.left(),
                                         std::max(space.left(), space.right() + 1 - text_width));

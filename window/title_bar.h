@@ -15,6 +15,10 @@ class TitleBar : public QWidget {
 
     explicit TitleBar(QWidget* window);
 
+    // The window's caption as the bar shows it, elided to the space between icon and buttons.
+    QString shown_caption() const;
+    QRect caption_space() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -23,8 +27,6 @@ class TitleBar : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    QRect caption_space() const;
-
     TitleButton* m_minimise;
     TitleButton* m_close;
 };

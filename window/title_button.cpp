@@ -1,6 +1,7 @@
 #include "title_button.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QPainter>
 
 namespace zindrav {
@@ -24,11 +25,23 @@ QSize TitleButton::sizeHint() const { return button_size; }
 // The application's palette, not the window's: the game recolours its window's background.
 QColor TitleButton::face() const {
     const QPalette shades = QApplication::palette();
-    if (m_glyph == Glyph::close && (underMouse() || isDown()))
+    if (m_glyph == Glyph::close && (m_hovered || isDown()))
         return isDown() ? close_red.darker(120) : close_red;
     if (isDown()) return shades.color(QPalette::Window).darker(130);
-    if (underMouse()) return shades.color(QPalette::Window).darker(112);
+    if (m_hovered) return shades.color(QPalette::Window).darker(112);
     return Qt::transparent;
+}
+
+void TitleButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TitleButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
 }
 
 void TitleButton::paintEvent(QPaintEvent*) {

@@ -15,12 +15,15 @@ class TitleButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     QColor face() const;
     void draw_glyph(QPainter& painter, const QColor& colour) const;
 
     Glyph m_glyph;
+    bool m_hovered = false;
 };
 
 }  // namespace zindrav
