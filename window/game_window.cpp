@@ -19,6 +19,8 @@ namespace {
 constexpr Qt::WindowStates resized_states = Qt::WindowMaximized | Qt::WindowFullScreen;
 // Compositors answer a state request within a frame or two.
 constexpr int unanswered_ms = 1000;
+// The border of the game's own frame, around the title bar and the client area.
+constexpr int border_px = 1;
 
 bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
@@ -130,17 +132,18 @@ void GameWindow::set_client_size(QSize client) {
     m_area->setFixedSize(client);
     m_area->move(m_own_frame.left(), m_own_frame.top());
     setFixedSize(client.grownBy(m_own_frame));
-    if (m_title_bar) m_title_bar->setGeometry(1, 1, width() - 2, TitleBar::height_px);
+    if (!m_title_bar) return;
+    m_title_bar->setGeometry(m_own_frame.left(), m_own_frame.top() - TitleBar::height_px,
+                             client.width(), TitleBar::height_px);
 }
 
 void GameWindow::show_title_bar() {
     if (m_title_bar) return;
     m_title_bar = new TitleBar(this);
-    m_own_frame = QMargins(1, 1 + TitleBar::height_px, 1, 1);
+    m_own_frame = QMargins(border_px, border_px + TitleBar::height_px, border_px, border_px);
     const design::Window& w = design::window;
-    set_client_size(QSize(std::max(w.outer_width - 2, w.least_client_width),
-                          std::max(w.outer_height - m_own_frame.top() - m_own_frame.bottom(),
-                                   w.least_client_height)));
+    const QSize left = QSize(w.outer_width, w.outer_height).shrunkBy(m_own_frame);
+    set_client_size(left.expandedTo(QSize(w.least_client_width, w.least_client_height)));
 }
 
 void GameWindow::paintEvent(QPaintEvent*) {
