@@ -43,7 +43,7 @@ GameWindow::GameWindow(const Media& media) : m_area(new QWidget(this)) {
 
 void GameWindow::build(const design::Control& control, const Media& media) {
     if (control.kind == design::Kind::timer) {
-        auto* timer = new DrillTimer(this);
+        auto* timer = new DrillTimer(m_area);
         timer->set_period(control.period_ms);
         m_controls.push_back({control.name, control.kind, timer});
         return;

@@ -75,7 +75,8 @@ class GameWindow : public QWidget {
     void watch_window_states();
     void set_client_size(QSize client);
 
-    // The design's client area: every control lies in it, at the design's coordinates.
+    // The design's client area: every control (the timers too) lies in it, at the design's
+    // coordinates, in the design's order.
     QWidget* m_area;
     TitleBar* m_title_bar = nullptr;
     // What the game draws itself around the client area.
