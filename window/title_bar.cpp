@@ -23,9 +23,7 @@ TitleBar::TitleBar(QWidget* window)
       m_close(new TitleButton(TitleButton::Glyph::close, this)) {
     setObjectName(QStringLiteral("title_bar"));
     m_minimise->setObjectName(QStringLiteral("minimise_button"));
-    m_minimise->setToolTip(QApplication::translate("TitleBar", "Minimise"));
     m_close->setObjectName(QStringLiteral("close_button"));
-    m_close->setToolTip(QApplication::translate("TitleBar", "Close"));
     connect(m_minimise, &QAbstractButton::clicked, window, &QWidget::showMinimized);
     connect(m_close, &QAbstractButton::clicked, window, &QWidget::close);
     setFixedHeight(height_px);

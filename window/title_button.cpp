@@ -16,7 +16,6 @@ const QColor close_red{0xd7, 0x26, 0x2e};
 
 TitleButton::TitleButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph) {
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
     setFixedSize(button_size);
 }
 
