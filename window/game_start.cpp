@@ -5,6 +5,7 @@
 
 #include "application_setup.h"
 #include "built_in_media.h"
+#include "decoration_choice.h"
 #include "output_player.h"
 #include "sound_output.h"
 
@@ -30,10 +31,13 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
     SoundOutput sound(all_sounds(built_in_media()), sound_settings());
     OutputPlayer player(sound);
     int status = 0;
+    const bool own_title_bar = take_over_title_bar(argc, argv);
     {
         QApplication app(argc, argv);
         set_up_application(app);
         Game game(player);
+        if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+            game.window().show_title_bar();
         if (before_start) before_start(game);
         game.start();
         status = QApplication::exec();

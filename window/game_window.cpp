@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -18,18 +19,20 @@ namespace {
 constexpr Qt::WindowStates resized_states = Qt::WindowMaximized | Qt::WindowFullScreen;
 // Compositors answer a state request within a frame or two.
 constexpr int unanswered_ms = 1000;
+// The border of the game's own frame, around the title bar and the client area.
+constexpr int border_px = 1;
 
 bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
 }  // namespace
 
-GameWindow::GameWindow(const Media& media) {
+GameWindow::GameWindow(const Media& media) : m_area(new QWidget(this)) {
     const design::Window& w = design::window;
     setWindowTitle(QString::fromUtf8(w.caption.data(), static_cast<qsizetype>(w.caption.size())));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(w.client_width, w.client_height);
+    set_client_size(QSize(w.client_width, w.client_height));
     setAutoFillBackground(true);
     set_background_colour(w.background);
     // Back to front, so that each control is created in front of those behind it.
@@ -40,7 +43,7 @@ GameWindow::GameWindow(const Media& media) {
 
 void GameWindow::build(const design::Control& control, const Media& media) {
     if (control.kind == design::Kind::timer) {
-        auto* timer = new DrillTimer(this);
+        auto* timer = new DrillTimer(m_area);
         timer->set_period(control.period_ms);
         m_controls.push_back({control.name, control.kind, timer});
         return;
@@ -57,15 +60,15 @@ void GameWindow::build(const design::Control& control, const Media& media) {
 QWidget* GameWindow::build_widget(const design::Control& control, const Media& media) {
     switch (control.kind) {
         case design::Kind::picture_box:
-            return make_picture_box(this, control, media);
+            return make_picture_box(m_area, control, media);
         case design::Kind::slider_bar:
-            return make_timing_bar(this, design::timing_bar);
+            return make_timing_bar(m_area, design::timing_bar);
         case design::Kind::label:
-            return make_plain_label(this, control);
+            return make_plain_label(m_area, control);
         case design::Kind::transparent_label:
-            return make_transparent_label(this, control);
+            return make_transparent_label(m_area, control);
         case design::Kind::drawing_board:
-            return new KeySink(this);
+            return new KeySink(m_area);
         case design::Kind::timer:
             break;
     }
@@ -125,9 +128,36 @@ void GameWindow::set_background_colour(std::uint32_t colour_value) {
     setPalette(shades);
 }
 
+void GameWindow::set_client_size(QSize client) {
+    m_area->setFixedSize(client);
+    m_area->move(m_own_frame.left(), m_own_frame.top());
+    setFixedSize(client.grownBy(m_own_frame));
+    if (!m_title_bar) return;
+    m_title_bar->setGeometry(m_own_frame.left(), m_own_frame.top() - TitleBar::height_px,
+                             client.width(), TitleBar::height_px);
+}
+
+void GameWindow::show_title_bar() {
+    if (m_title_bar) return;
+    m_title_bar = new TitleBar(this);
+    m_own_frame = QMargins(border_px, border_px + TitleBar::height_px, border_px, border_px);
+    const design::Window& w = design::window;
+    const QSize left = QSize(w.outer_width, w.outer_height).shrunkBy(m_own_frame);
+    set_client_size(left.expandedTo(QSize(w.least_client_width, w.least_client_height)));
+}
+
+void GameWindow::paintEvent(QPaintEvent*) {
+    if (!m_title_bar) return;
+    // The border of the game's own frame, in the outline colour of the Fusion style.
+    QPainter painter(this);
+    painter.setPen(QApplication::palette().color(QPalette::Window).darker(140));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void GameWindow::show_centred() {
     centre_on_screen();
-    m_fitting = true;
+    // The game's own frame takes the place of the window system's.
+    m_fitting = !m_title_bar;
     show();
     watch_window_states();
     fit_to_frame();
@@ -185,8 +215,9 @@ void GameWindow::fit_to_frame() {
     m_fitting = false;
     const design::Window& w = design::window;
     const QMargins frame = handle->frameMargins();
-    setFixedSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
-                 std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height));
+    set_client_size(
+        QSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
+              std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height)));
     centre_on_screen();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QMargins>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "media.h"
 #include "picture_box.h"
 #include "timing_bar.h"
+#include "title_bar.h"
 #include "window_design.h"
 
 namespace zindrav {
@@ -39,6 +41,10 @@ class GameWindow : public QWidget {
     // the frame, the client area is fitted so that frame and client make the design's outer size,
     // and the window is centred again; where the compositor places windows it is left to it.
     void show_centred();
+    // Puts the game's own title bar above the client area, which then takes what the bar and a
+    // thin border leave of the design's outer size. For where nothing else draws a title bar;
+    // call before the window is shown.
+    void show_title_bar();
     // Stops every timer; the window stays quiet until it is destroyed.
     void stop_timers();
     // Clears every control's event action.
@@ -51,6 +57,7 @@ class GameWindow : public QWidget {
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     struct Entry {
@@ -66,7 +73,14 @@ class GameWindow : public QWidget {
     void centre_on_screen();
     void fit_to_frame();
     void watch_window_states();
+    void set_client_size(QSize client);
 
+    // The design's client area: every control (the timers too) lies in it, at the design's
+    // coordinates, in the design's order.
+    QWidget* m_area;
+    TitleBar* m_title_bar = nullptr;
+    // What the game draws itself around the client area.
+    QMargins m_own_frame;
     std::vector<Entry> m_controls;
     std::uint32_t m_background = default_colour;
     bool m_fitting = false;

@@ -91,7 +91,7 @@ void WindowLayer::set_visible(std::string_view control, bool visible) {
     if (visible) {
         widget->repaint();
     } else {
-        m_window->repaint(widget->geometry());
+        widget->parentWidget()->repaint(widget->geometry());
     }
 }
 

@@ -83,7 +83,8 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem) {
 }
 
 TEST_F(WindowTest, HigherNumberedKeyBoxesAndTheFrontMarkStandInFront) {
-    const QObjectList& order = layer.window().children();  // back to front
+    // The controls are siblings in the client area, back to front.
+    const QObjectList& order = layer.window().widget(names::key_box[0])->parentWidget()->children();
     const auto at = [&](std::string_view name) {
         return order.indexOf(layer.window().widget(name));
     };

@@ -20,9 +20,9 @@ TEST(WindowTeardown, EventsArrivingWhileTheGameIsTornDownReachNothing) {
     QTest::keyClick(key_sink, Qt::Key_Up);
     ASSERT_EQ(sound.played.size(), 1u);
 
-    // The window deletes its children in order; the first one to go sends the events to the
+    // The client area deletes the controls in order; the first one to go sends the events to the
     // others, which are still there.
-    QObject* first = window.children().front();
+    QObject* first = key_sink->parent()->children().front();
     ASSERT_NE(first, key_sink);
     ASSERT_NE(first, bar);
     ASSERT_NE(first, marker);

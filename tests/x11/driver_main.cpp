@@ -6,8 +6,10 @@
 //                      close-after-held-space GAME
 //   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
 //   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
+//   zindrav_x11_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
 // The wayland mode needs no X display: it starts a headless weston and runs a game program that
-// makes its own window requests (window_states_game).
+// makes its own window requests (window_states_game); window-states runs that program under an X
+// window manager.
 #include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -532,6 +534,36 @@ bool wait_for_file(const std::string& path, milliseconds limit) {
     return false;
 }
 
+// Runs the window-state game to its end; it checks itself and ends with status 0 when all was well.
+void expect_states_game_passes(const Options& options, const GameProcess::Environment& env,
+                               GameProcess& server) {
+    // Who draws the title bar is the game's choice here, not the user's.
+    GameProcess game(options.game, env, {}, {"QT_WAYLAND_DISABLE_WINDOWDECORATION"});
+    const auto status = game.wait_for_exit(milliseconds(120'000));
+    if (!status) game.kill_now();
+    std::fputs(game.output().c_str(), stdout);
+    expect(status.has_value(), "the game did not end within 120 s");
+    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+           "the game " + describe_status(*status) + "; window system output:\n" + server.output());
+    expect(server.alive(), "the window system died");
+}
+
+// Under a window manager the window system draws the title bar; the game must add none.
+int run_window_states(const Options& options) {
+    expect(!options.window_manager.empty(), "window-states needs --window-manager PROGRAM");
+    GameProcess manager(options.window_manager, {});
+    XSession probe;
+    expect(probe.wait_for_window_manager(start_limit),
+           "the window manager never announced itself; output:\n" + manager.output());
+    expect_states_game_passes(options,
+                              {{"QT_QPA_PLATFORM", "xcb"},
+                               {"QT_SCALE_FACTOR", options.scale},
+                               {"ZINDRAV_TITLE_BAR", "system"}},
+                              manager);
+    std::printf("window-states: the game closed with status 0\n");
+    return 0;
+}
+
 int run_wayland(const Options& options) {
     expect(!options.compositor.empty(), "wayland needs --compositor WESTON");
     const std::string socket = "zindrav-test";
@@ -540,16 +572,13 @@ int run_wayland(const Options& options) {
                             "--height=768", "--socket=" + socket, "--idle-time=0"});
     expect(wait_for_file(compositor.runtime_dir() + "/" + socket, start_limit),
            "the compositor never opened its socket; output:\n" + compositor.output());
-    GameProcess game(options.game, {{"XDG_RUNTIME_DIR", compositor.runtime_dir()},
-                                    {"WAYLAND_DISPLAY", socket},
-                                    {"QT_QPA_PLATFORM", "wayland"}});
-    const auto status = game.wait_for_exit(milliseconds(120'000));
-    if (!status) game.kill_now();
-    std::fputs(game.output().c_str(), stdout);
-    expect(status.has_value(), "the game did not end within 120 s");
-    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
-           "the game " + describe_status(*status) + "; compositor output:\n" + compositor.output());
-    expect(compositor.alive(), "the compositor died");
+    // Weston leaves decorations to its clients: the title bar must be the game's.
+    expect_states_game_passes(options,
+                              {{"XDG_RUNTIME_DIR", compositor.runtime_dir()},
+                               {"WAYLAND_DISPLAY", socket},
+                               {"QT_QPA_PLATFORM", "wayland"},
+                               {"ZINDRAV_TITLE_BAR", "game"}},
+                              compositor);
     std::printf("wayland: the game closed with status 0\n");
     return 0;
 }
@@ -582,6 +611,7 @@ int main(int argc, char** argv) {
         if (options.mode == "close-after-held-space") return run_close_after_held_space(options);
         if (options.mode == "frame") return run_frame(options);
         if (options.mode == "wayland") return run_wayland(options);
+        if (options.mode == "window-states") return run_window_states(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());

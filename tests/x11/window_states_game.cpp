@@ -1,14 +1,21 @@
 // The game as main() runs it, asking its own window to be maximised and then made full screen once
-// it is shown, as the maximise button of the title bar Qt draws on Wayland does; then it closes
-// the window as the title bar's close button does. Run under a compositor by the driver: the
-// program must end with status 0 and the window must be back at its size after each request.
+// it is shown, as a compositor's or window manager's decoration may; then it closes the window
+// with the close button of the game's own title bar, or as the window system's close does where
+// there is none. Run under a compositor or window manager by the driver: the program must end
+// with status 0 and the window must be back at its size after each request.
+// ZINDRAV_TITLE_BAR says who must draw the title bar: "game" (with no maximise button, and no
+// decoration of Qt's) or "system"; with the system's, the program only checks that and closes.
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "game_start.h"
@@ -63,11 +70,40 @@ struct Check {
     }
     void report(const char* after) const {
         const QRect frame = window->frameGeometry();
-        std::printf("wayland: after %s the window is %dx%d (frame %dx%d)\n", after, window->width(),
+        std::printf("%s: after %s the window is %dx%d (frame %dx%d)\n",
+                    qPrintable(QGuiApplication::platformName()), after, window->width(),
                     window->height(), frame.width(), frame.height());
         std::fflush(stdout);
     }
 };
+
+QAbstractButton* title_button(QWidget& window, const char* name) {
+    return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+// Gives what is wrong with the title bar, or nullptr.
+const char* title_bar_fault(QWidget& window) {
+    const char* wanted = std::getenv("ZINDRAV_TITLE_BAR");
+    const QWidget* bar = window.findChild<QWidget*>(QStringLiteral("title_bar"));
+    if (!wanted || std::strcmp(wanted, "game") != 0)
+        return bar ? "the game drew a title bar of its own beside the window system's" : nullptr;
+    if (!bar || !bar->isVisible()) return "the game's own title bar is not shown";
+    if (!window.windowHandle()->frameMargins().isNull()) return "Qt drew decorations of its own";
+    const auto buttons = bar->findChildren<QAbstractButton*>();
+    if (buttons.size() != 2 || !title_button(window, "minimise_button") ||
+        !title_button(window, "close_button"))
+        return "the title bar offers other buttons than minimise and close";
+    return nullptr;
+}
+
+// The close button of the game's own title bar where there is one, else the window system's.
+void close_window(QWidget& window) {
+    if (QAbstractButton* close = title_button(window, "close_button")) {
+        QTest::mouseClick(close, Qt::LeftButton);
+        return;
+    }
+    QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+}
 
 void play(QWidget& window) {
     auto* check = new Check{&window, {}};
@@ -75,8 +111,17 @@ void play(QWidget& window) {
     when_steady(window, shown, "the window was never shown", [&window, check] {
         check->normal = window.size();
         check->report("start");
+        if (const char* fault = title_bar_fault(window)) return fail(fault, window);
+        const bool own_bar = title_button(window, "close_button") != nullptr;
+        std::printf("%s: the title bar is the %s's\n", qPrintable(QGuiApplication::platformName()),
+                    own_bar ? "game" : "window system");
+        // A window manager's own requests are the frame test's; here only the game's bar counts.
+        if (!own_bar) {
+            delete check;
+            return close_window(window);
+        }
         QWindow* handle = window.windowHandle();
-        // What the title bar's maximise button does.
+        // What a decoration's maximise button does.
         handle->setWindowStates(handle->windowStates() ^ Qt::WindowMaximized);
         const auto back = [check] { return check->at_its_size(); };
         when_steady(window, back, "a maximise left the window changed", [&window, check, back] {
@@ -86,8 +131,7 @@ void play(QWidget& window) {
                         [&window, check] {
                             check->report("a fullscreen request");
                             delete check;
-                            // What the title bar's close button does.
-                            QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+                            close_window(window);
                         });
         });
     });

@@ -1,0 +1,107 @@
+#include <QAbstractButton>
+
+#include "title_bar.h"
+#include "window_design.h"
+#include "window_fixture.h"
+
+namespace zindrav::testing {
+namespace {
+
+// The game's own title bar, as the program shows it where nothing else draws one.
+class TitleBarTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window().show_title_bar();
+        game.start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+    void TearDown() override { window().hide(); }
+
+    GameWindow& window() { return game.window(); }
+    TitleBar* bar() { return window().findChild<TitleBar*>(QStringLiteral("title_bar")); }
+    QAbstractButton* button(const char* name) {
+        return bar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    QColor colour_at_centre(QWidget* widget) {
+        return widget->grab().toImage().pixelColor(widget->rect().center());
+    }
+
+    RecordingSound sound;
+    Game game{sound};
+};
+
+TEST_F(TitleBarTest, OffersMinimiseAndCloseButNoMaximise) {
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_TRUE(bar()->isVisible());
+    QStringList names;
+    for (const QAbstractButton* b : bar()->findChildren<QAbstractButton*>())
+        names.push_back(b->objectName());
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("close_button"), QStringLiteral("minimise_button")}));
+    EXPECT_EQ(button("close_button")->geometry().right(), bar()->width() - 1);
+    EXPECT_LT(button("minimise_button")->x(), button("close_button")->x());
+}
+
+TEST_F(TitleBarTest, OuterSizeIsTheDesignsWithTheControlsBelowTheBar) {
+    const design::Window& w = design::window;
+    EXPECT_EQ(window().size(), QSize(w.outer_width, w.outer_height));
+    EXPECT_EQ(window().minimumSize(), window().maximumSize());
+    QWidget* area = window().widget(names::key_sink)->parentWidget();
+    EXPECT_GE(area->y(), bar()->geometry().bottom() + 1);
+    EXPECT_GE(area->width(), w.least_client_width);
+    EXPECT_GE(area->height(), w.least_client_height);
+    EXPECT_TRUE(window().rect().contains(area->geometry()));
+    // The controls keep the design's coordinates, inside the client area.
+    for (const design::Control& c : design::controls) {
+        if (c.kind == design::Kind::timer || !c.visible) continue;
+        QWidget* control = window().widget(c.name);
+        EXPECT_EQ(control->parentWidget(), area) << c.role;
+        EXPECT_EQ(control->y(), c.top) << c.role;
+        // The zone marks stand where the timing bar puts its zone.
+        if (c.name != names::zone_mark && c.name != names::hidden_zone_mark) {
+            EXPECT_EQ(control->x(), c.left) << c.role;
+        }
+        EXPECT_TRUE(area->rect().contains(control->geometry())) << c.role;
+    }
+}
+
+TEST_F(TitleBarTest, CloseButtonClosesTheGame) {
+    QTest::mouseClick(button("close_button"), Qt::LeftButton);
+    EXPECT_TRUE(game.layer().closed());
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(TitleBarTest, DoubleClickOnTheTitleLeavesTheWindowAsItWas) {
+    const QSize before = window().size();
+    QTest::mouseDClick(bar(), Qt::LeftButton, {}, bar()->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window().size(), before);
+}
+
+TEST_F(TitleBarTest, ButtonsLightUpWhileThePointerIsOverThem) {
+    for (const char* name : {"minimise_button", "close_button"}) {
+        QAbstractButton* b = button(name);
+        const QColor resting = colour_at_centre(b);
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), b->mapToGlobal(QPointF(3, 3)));
+        QApplication::sendEvent(b, &enter);
+        const QColor lit = colour_at_centre(b);
+        EXPECT_NE(lit, resting) << name;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(b, &leave);
+        EXPECT_EQ(colour_at_centre(b), resting) << name;
+    }
+}
+
+TEST_F(TitleBarTest, CaptionIsShownWholeOrElidedBeforeTheButtons) {
+    EXPECT_EQ(bar()->shown_caption(), window().windowTitle());
+    window().setWindowTitle(QString(200, QLatin1Char('W')));
+    const QString shown = bar()->shown_caption();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(bar()->fontMetrics().horizontalAdvance(shown), bar()->caption_space().width());
+    EXPECT_LT(bar()->caption_space().right(), button("minimise_button")->x());
+}
+
+}  // namespace
+}  // namespace zindrav::testing
