@@ -134,25 +134,29 @@ TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
 }
 
 // A sound server that starts after the game: the disk driver cannot open its file until the
-// folder exists, and the output keeps trying until it can.
-TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCan) {
+// folder exists, and the output keeps trying until it can. Plays meanwhile never wait: they are
+// dropped, not kept back to sound once the device opens.
+TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreDropped) {
     std::filesystem::remove_all(dir);
-    const Bytes tone = constant_wav(44100, 441, 700);  // 10 ms
+    const Bytes early = constant_wav(44100, 4410, 600);  // 100 ms
+    const Bytes tone = constant_wav(44100, 441, 700);    // 10 ms
     SoundOutput::Settings settings;
     settings.retry_interval = 20ms;
     {
-        SoundOutput output({tone}, settings);
+        SoundOutput output({early, tone}, settings);
         EXPECT_FALSE(output.wait_until_open(200ms));
-        output.play(tone);  // dropped: nothing is open
+        for (int i = 0; i < 100; ++i) output.play(early);
         EXPECT_EQ(output.times_opened(), 0);
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(output.wait_until_open(open_limit));
         EXPECT_EQ(output.times_opened(), 1);
+        EXPECT_EQ(output.sounds_playing(), 0);
         output.play(tone);
         ASSERT_TRUE(wait_until_quiet(output));
         EXPECT_TRUE(output.close());
     }
     const auto left = left_channel();
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{700}), 441);
 }
 
@@ -167,26 +171,6 @@ TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     EXPECT_EQ(output.sounds_playing(), 0);
     EXPECT_TRUE(output.close());
     EXPECT_FALSE(output.device_format());
-}
-
-// Playing never waits for the device: sounds played while it cannot open yet are dropped, not
-// kept back to sound once it opens.
-TEST_F(DiskOutputTest, PlaysBeforeTheDeviceIsReadyAreDroppedNotDelayed) {
-    std::filesystem::remove_all(dir);
-    const Bytes tone = constant_wav(44100, 4410, 600);  // 100 ms
-    SoundOutput::Settings settings;
-    settings.retry_interval = 20ms;
-    {
-        SoundOutput output({tone}, settings);
-        for (int i = 0; i < 100; ++i) output.play(tone);
-        EXPECT_FALSE(output.is_open());
-        std::filesystem::create_directories(dir);
-        ASSERT_TRUE(output.wait_until_open(open_limit));
-        EXPECT_EQ(output.sounds_playing(), 0);
-        EXPECT_TRUE(output.close());
-    }
-    const auto left = left_channel();
-    EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
 }
 
 }  // namespace
