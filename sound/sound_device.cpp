@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "sdl_subsystems.h"
+
 namespace zindrav {
 
 namespace {
@@ -45,6 +47,17 @@ void set_hint(const char* name, const std::string& value) {
     if (!value.empty()) SDL_SetHint(name, value.c_str());
 }
 
+// The pads start SDL subsystems on another thread; the event subsystem is shared.
+bool start_audio() {
+    const std::lock_guard lock(sdl_subsystem_mutex());
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void stop_audio() {
+    const std::lock_guard lock(sdl_subsystem_mutex());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
 
 void name_sound_stream(const StreamIdentity& identity) {
@@ -64,10 +77,10 @@ std::optional<DeviceFormat> open_sound_device(int buffer_frames, int channels_mi
     // SDL would otherwise take SIGINT and SIGTERM away from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     keep_alsa_quiet();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::nullopt;
+    if (!start_audio()) return std::nullopt;
     if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, buffer_frames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        stop_audio();
         return std::nullopt;
     }
     DeviceFormat format;
@@ -95,7 +108,7 @@ void close_sound_device() {
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    stop_audio();
     g_callback_frames.store(0, std::memory_order_relaxed);
 }
 

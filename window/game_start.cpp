@@ -6,6 +6,7 @@
 #include "application_setup.h"
 #include "built_in_media.h"
 #include "output_player.h"
+#include "pad_delivery.h"
 #include "sound_output.h"
 
 namespace zindrav {
@@ -34,6 +35,8 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         QApplication app(argc, argv);
         set_up_application(app);
         Game game(player);
+        // Gone before the game, so that no press is posted to a window being torn down.
+        PadReader pads(pad_delivery(game.layer()));
         if (before_start) before_start(game);
         game.start();
         status = QApplication::exec();

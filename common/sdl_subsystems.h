@@ -1,0 +1,15 @@
+#pragma once
+
+#include <mutex>
+
+namespace zindrav {
+
+// SDL_InitSubSystem and SDL_QuitSubSystem are not thread-safe: the sound and the pads start and
+// stop theirs on threads of their own, and both share SDL's event subsystem. Held around every
+// such call.
+inline std::mutex& sdl_subsystem_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace zindrav
