@@ -1,11 +1,15 @@
 // How long a pad press takes from the pad reader pulling it out of SDL's queue to the drill's key
 // handler, in the real window with the marker sweeping, wired as the program wires it. A virtual
 // controller, driven from a thread of its own, taps the d-pad; the time from setting its button
-// (which includes the wait for the reader's next pump) is reported beside.
-//   bench_pad_latency [--presses N] [--load K]
+// (which includes the wait for the reader's next pump) is reported beside. First, what the reader
+// alone costs while nothing is pressed: the process's CPU time with only the reader awake, without
+// a pad and with one plugged in.
+//   bench_pad_latency [--presses N] [--load K] [--idle-seconds S]
 #include <atomic>
 #include <cstdio>
 #include <random>
+
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -69,6 +73,50 @@ void drive(const PadReader& pads, Times& times, int presses, bool& ok) {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU milliseconds per second of the whole process while this thread sleeps.
+double idle_cpu(double seconds) {
+    const double before = cpu_seconds();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return 1000 * (cpu_seconds() - before) /
+           std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool measure_idle_reader(double seconds) {
+    PadReader reader([](const KeyPress&) {});
+    if (!reader.wait_until_running(std::chrono::seconds(5))) return false;
+    const double without = idle_cpu(seconds);
+    testing::VirtualPad pad(testing::VirtualPad::controller);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (reader.open_pads() == 0) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Plugging it in counts as the player's doing: the fast pace first, then the resting one.
+    const PadReader::Settings pace;
+    constexpr double fast_seconds = 2;
+    const double fast = idle_cpu(fast_seconds);
+    std::this_thread::sleep_for(pace.active_for - std::chrono::seconds(1));
+    const double resting = idle_cpu(seconds);
+    std::printf(
+        "pad reader alone, nothing pressed: no pad %.3f ms/s (%.0f s, pace %lld ms), a pad "
+        "resting %.3f ms/s (%.0f s, pace %lld ms), fast pace %.3f ms/s (pace %lld ms)\n",
+        without, seconds, static_cast<long long>(pace.idle_pace.count()), resting, seconds,
+        static_cast<long long>(pace.resting_pace.count()), fast,
+        static_cast<long long>(pace.active_pace.count()));
+    std::printf(
+        "RESULT pad idle_cpu no_pad_ms_per_s=%.4f resting_ms_per_s=%.4f fast_ms_per_s=%.4f\n",
+        without, resting, fast);
+    return true;
+}
+
 std::vector<double> spans(const std::vector<Clock::time_point>& from,
                           const std::vector<Clock::time_point>& to, int count) {
     std::vector<double> ms;
@@ -91,10 +139,17 @@ void print(const char* what, const char* key, const std::vector<double>& ms) {
 int main(int argc, char** argv) {
     int presses = 2000;
     int load = 0;
-    read_options_or_exit(argc, argv, 1, {{"--presses", &presses}, {"--load", &load}},
-                         "bench_pad_latency [--presses N] [--load K]");
+    double idle_seconds = 10;
+    read_options_or_exit(
+        argc, argv, 1,
+        {{"--presses", &presses}, {"--load", &load}, {"--idle-seconds", &idle_seconds}},
+        "bench_pad_latency [--presses N] [--load K] [--idle-seconds S]");
     CpuLoad hogs(load);
     default_environment();
+    if (idle_seconds > 0 && !measure_idle_reader(idle_seconds)) {
+        std::fprintf(stderr, "bench_pad_latency: SDL's controller subsystem did not start\n");
+        return 1;
+    }
     Times times(static_cast<std::size_t>(presses));
 
     SoundOutput sound(all_sounds(built_in_media()));

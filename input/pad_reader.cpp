@@ -48,7 +48,9 @@ struct PadReader::Shared {
     Shared(Deliver d, Settings s) : deliver(std::move(d)), settings(std::move(s)) {}
 
     void run();
-    void pump(PadTranslator& translator);
+    // True when the player did something on a pad.
+    bool pump(PadTranslator& translator);
+    std::chrono::milliseconds pace(const PadTranslator& translator) const;
     void send(const KeyPress& press);
     // Waits one pace; false once a stop was asked for.
     bool wait(std::chrono::milliseconds pace);
@@ -66,6 +68,7 @@ struct PadReader::Shared {
     bool running = false;
     bool finished = false;
     std::atomic<int> open_pads{0};
+    std::chrono::steady_clock::time_point last_action;
 };
 
 void PadReader::Shared::run() {
@@ -74,12 +77,10 @@ void PadReader::Shared::run() {
     publish(up);
     if (up) {
         PadTranslator translator;
-        while (true) {
-            pump(translator);
+        do {
+            if (pump(translator)) last_action = std::chrono::steady_clock::now();
             open_pads.store(static_cast<int>(translator.open_count()));
-            if (!wait(translator.open_count() > 0 ? settings.active_pace : settings.idle_pace))
-                break;
-        }
+        } while (wait(pace(translator)));
         translator.close_all();
         open_pads.store(0);
         stop_subsystem();
@@ -93,16 +94,27 @@ void PadReader::Shared::run() {
     changed.notify_all();
 }
 
-void PadReader::Shared::pump(PadTranslator& translator) {
+std::chrono::milliseconds PadReader::Shared::pace(const PadTranslator& translator) const {
+    if (translator.open_count() == 0) return settings.idle_pace;
+    const bool active = std::chrono::steady_clock::now() - last_action < settings.active_for;
+    return active ? settings.active_pace : settings.resting_pace;
+}
+
+bool PadReader::Shared::pump(PadTranslator& translator) {
     SDL_PumpEvents();
     const PadTranslator::Press press = [this](const KeyPress& key) { send(key); };
-    SDL_Event events[32];
+    constexpr int batch = 32;
+    SDL_Event events[batch];
     int count = 0;
-    // Other users' events (the sound's device notices) stay where they are.
-    while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, first_pad_event, last_pad_event)) >
+    bool acted = false;
+    while ((count = SDL_PeepEvents(events, batch, SDL_GETEVENT, first_pad_event, last_pad_event)) >
            0) {
-        for (int i = 0; i < count; ++i) translator.handle(events[i], press);
+        for (int i = 0; i < count; ++i) acted = translator.handle(events[i], press) || acted;
     }
+    // The sound's device notices are read by no one. While the pads hold SDL's event queue open,
+    // each of the sound's tries to open a device would add to it for good.
+    SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
+    return acted;
 }
 
 void PadReader::Shared::send(const KeyPress& press) {

@@ -12,17 +12,25 @@ namespace zindrav {
 
 // Reads gamepads and dance mats on a thread of its own and hands each press, as the keyboard's
 // key press, to deliver (called on that thread). SDL gives no way to block until a pad speaks, so
-// the thread pumps SDL's events at a steady pace: fast while a pad is open, slowly otherwise, to
-// notice one being plugged in. Without pads, SDL joystick support or permission to read them,
-// nothing is delivered and nothing is printed.
+// the thread pumps SDL's events at a pace: fast while the player is using a pad, slower while a
+// pad lies untouched, and slowly without pads, to notice one being plugged in. Without pads, SDL
+// joystick support or permission to read them, nothing is delivered and nothing is printed.
 class PadReader {
   public:
     using Deliver = std::function<void(const KeyPress&)>;
 
     struct Settings {
-        // A USB pad reports every 1 to 8 ms; 4 ms keeps a press's wait short and the CPU idle.
+        // While the player uses a pad. A USB pad reports every 1 to 8 ms; the space press that is
+        // timed always comes right after the arrows, so it is read at this pace.
         std::chrono::milliseconds active_pace{4};
-        // How soon a pad plugged in is noticed.
+        // How long after the player's last action on a pad the fast pace lasts: through a round
+        // and the pauses between rounds.
+        std::chrono::milliseconds active_for{10'000};
+        // A pad plugged in but left alone. Each wake-up costs about as much as the pump itself, so
+        // this keeps an untouched pad's cost near that of none; the first press after the rest
+        // waits up to this long, and it is never the timed one.
+        std::chrono::milliseconds resting_pace{100};
+        // No pad: how soon a pad plugged in is noticed.
         std::chrono::milliseconds idle_pace{250};
         // Extra mappings in SDL's gamecontrollerdb.txt format; skipped when missing.
         std::string mapping_file;

@@ -1,5 +1,7 @@
 #include "pad_translator.h"
 
+#include <cstdlib>
+
 namespace zindrav {
 
 namespace {
@@ -25,34 +27,38 @@ int stick_side(int previous, Sint16 value) {
 
 }  // namespace
 
-void PadTranslator::handle(const SDL_Event& event, const Press& press) {
+bool PadTranslator::handle(const SDL_Event& event, const Press& press) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             add_controller(event.cdevice.which);
-            break;
+            return true;
         case SDL_JOYDEVICEADDED:
             add_joystick(event.jdevice.which);
-            break;
+            return true;
         case SDL_CONTROLLERDEVICEREMOVED:
             remove(event.cdevice.which);
-            break;
+            return false;
         case SDL_JOYDEVICEREMOVED:
             remove(event.jdevice.which);
-            break;
+            return false;
         case SDL_CONTROLLERBUTTONDOWN:
             if (find(event.cbutton.which)) button(event.cbutton.button, press);
-            break;
+            return true;
         case SDL_CONTROLLERAXISMOTION:
             if (Device* device = find(event.caxis.which))
                 axis(*device, event.caxis.axis, event.caxis.value, press);
-            break;
+            return std::abs(event.caxis.value) > stick_release;
         case SDL_JOYHATMOTION:
             // A controller's hat is its d-pad, which comes as buttons already.
             if (Device* device = find(event.jhat.which); device && device->joystick)
                 hat(*device, event.jhat.hat, event.jhat.value, press);
-            break;
+            return true;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_CONTROLLERBUTTONUP:
+            return true;
         default:
-            break;
+            return false;
     }
 }
 
