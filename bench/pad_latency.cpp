@@ -99,12 +99,12 @@ bool measure_idle_reader(double seconds) {
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Plugging it in counts as the player's doing: the fast pace first, then the resting one.
     const PadReader::Settings pace;
+    const double resting = idle_cpu(seconds);
+    // One press, and the fast pace holds for a while.
+    if (!pad.tap(SDL_CONTROLLER_BUTTON_B)) return false;
     constexpr double fast_seconds = 2;
     const double fast = idle_cpu(fast_seconds);
-    std::this_thread::sleep_for(pace.active_for - std::chrono::seconds(1));
-    const double resting = idle_cpu(seconds);
     std::printf(
         "pad reader alone, nothing pressed: no pad %.3f ms/s (%.0f s, pace %lld ms), a pad "
         "resting %.3f ms/s (%.0f s, pace %lld ms), fast pace %.3f ms/s (pace %lld ms)\n",

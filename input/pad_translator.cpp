@@ -31,10 +31,10 @@ bool PadTranslator::handle(const SDL_Event& event, const Press& press) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             add_controller(event.cdevice.which);
-            return true;
+            return false;
         case SDL_JOYDEVICEADDED:
             add_joystick(event.jdevice.which);
-            return true;
+            return false;
         case SDL_CONTROLLERDEVICEREMOVED:
             remove(event.cdevice.which);
             return false;

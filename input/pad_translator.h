@@ -29,8 +29,8 @@ class PadTranslator {
     PadTranslator(const PadTranslator&) = delete;
     PadTranslator& operator=(const PadTranslator&) = delete;
 
-    // True when the event is the player's doing (a button or hat moved, a stick pushed, a pad
-    // plugged in), as opposed to a resting stick's noise.
+    // True when the event is the player's doing (a button or hat moved, a stick pushed), as
+    // opposed to a resting stick's noise or a pad coming or going.
     bool handle(const SDL_Event& event, const Press& press);
     void close_all();
     std::size_t open_count() const { return m_devices.size(); }
