@@ -47,7 +47,10 @@ bool PadTranslator::handle(const SDL_Event& event, const Press& press) {
         case SDL_CONTROLLERAXISMOTION:
             if (Device* device = find(event.caxis.which))
                 axis(*device, event.caxis.axis, event.caxis.value, press);
-            return std::abs(event.caxis.value) > stick_release;
+            // A resting trigger may report half travel; only the stick that plays counts.
+            return (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                    event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) &&
+                   std::abs(event.caxis.value) > stick_release;
         case SDL_JOYHATMOTION:
             // A controller's hat is its d-pad, which comes as buttons already.
             if (Device* device = find(event.jhat.which); device && device->joystick)
