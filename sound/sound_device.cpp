@@ -47,9 +47,12 @@ void set_hint(const char* name, const std::string& value) {
     if (!value.empty()) SDL_SetHint(name, value.c_str());
 }
 
-// The pads start SDL subsystems on another thread; the event subsystem is shared.
+// The pads start SDL subsystems on another thread; the event subsystem is shared, and SDL's
+// hints are not safe to set from two threads at once.
 bool start_audio() {
     const std::lock_guard lock(sdl_subsystem_mutex());
+    // SDL would otherwise take SIGINT and SIGTERM away from the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
@@ -74,8 +77,6 @@ void name_sound_stream(const StreamIdentity& identity) {
 }
 
 std::optional<DeviceFormat> open_sound_device(int buffer_frames, int channels_mixed) {
-    // SDL would otherwise take SIGINT and SIGTERM away from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     keep_alsa_quiet();
     if (!start_audio()) return std::nullopt;
     if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, buffer_frames, nullptr,
