@@ -1,6 +1,6 @@
 // Starts the game's start-up program and the baseline in turn, several times each, and compares
 // their medians measured in this one run: time to the first frame, peak resident memory, and CPU
-// time per second while the window runs.
+// time per second while the window runs, the game's also with a (virtual) pad plugged in.
 //   bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,7 @@ namespace {
 using Figures = std::map<std::string, double>;
 
 // Runs one program with the launch time in its environment and parses its RESULT line.
-Figures run_once(const std::string& program, double run_seconds) {
+Figures run_once(const std::string& program, double run_seconds, const char* extra_env = nullptr) {
     int out[2];
     if (pipe(out) != 0) std::exit(1);
     posix_spawn_file_actions_t actions;
@@ -41,6 +41,7 @@ Figures run_once(const std::string& program, double run_seconds) {
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "ZINDRAV_LAUNCH_NS=", 18) != 0) env_strings.emplace_back(*e);
     }
+    if (extra_env) env_strings.emplace_back(extra_env);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     env_strings.push_back(
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     // Untimed first runs warm the page cache for both.
     run_once(game, 0);
     run_once(baseline, 0);
-    std::vector<Figures> game_short, baseline_short, game_long, baseline_long;
+    std::vector<Figures> game_short, baseline_short, game_long, baseline_long, game_pad_long;
     // Alternating, and swapping which goes first, so that a change in the machine's load hits both.
     for (int i = 0; i < runs; ++i) {
         if (i % 2 == 0) {
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
             baseline_long.push_back(run_once(baseline, cpu_seconds));
             game_long.push_back(run_once(game, cpu_seconds));
         }
+        game_pad_long.push_back(run_once(game, cpu_seconds, "ZINDRAV_BENCH_VIRTUAL_PAD=1"));
     }
     std::printf(
         "start-up and memory against the baseline (medians; %d runs each, %d of %.0f s for CPU):\n",
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
     compare("peak RSS at start", "MiB", game_short, baseline_short, "vmhwm_kb", 1.0 / 1024);
     compare("peak RSS after run", "MiB", game_long, baseline_long, "vmhwm_kb", 1.0 / 1024);
     compare("CPU per second", "ms/s", game_long, baseline_long, "cpu_per_s", 1000.0);
+    compare("CPU per second, a pad", "ms/s", game_pad_long, baseline_long, "cpu_per_s", 1000.0);
     compare("ticks in the CPU run", "", game_long, baseline_long, "ticks", 1.0);
     return 0;
 }

@@ -53,7 +53,8 @@ std::optional<Bytes> convert_sound(ByteView wav, const DeviceFormat& device) {
     std::memcpy(work.get(), sound->samples.data(), length);
     cvt.buf = work.get();
     cvt.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&cvt) != 0) return std::nullopt;
+    // A handful of frames may resample to none: nothing to play.
+    if (SDL_ConvertAudio(&cvt) != 0 || cvt.len_cvt <= 0) return std::nullopt;
     return Bytes(work.get(), work.get() + cvt.len_cvt);
 }
 

@@ -43,13 +43,22 @@ void keep_alsa_quiet() {
     // Stays loaded for the run, as SDL would keep it.
 }
 
-void quit_audio() {
-    const std::lock_guard lock(sdl_subsystem_mutex());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
 void set_hint(const char* name, const std::string& value) {
     if (!value.empty()) SDL_SetHint(name, value.c_str());
+}
+
+// The pads start SDL subsystems on another thread; the event subsystem is shared, and SDL's
+// hints are not safe to set from two threads at once.
+bool start_audio() {
+    const std::lock_guard lock(sdl_subsystem_mutex());
+    // SDL would otherwise take SIGINT and SIGTERM away from the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void stop_audio() {
+    const std::lock_guard lock(sdl_subsystem_mutex());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
@@ -68,16 +77,11 @@ void name_sound_stream(const StreamIdentity& identity) {
 }
 
 std::optional<DeviceFormat> open_sound_device(int buffer_frames, int channels_mixed) {
-    // SDL would otherwise take SIGINT and SIGTERM away from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     keep_alsa_quiet();
-    {
-        const std::lock_guard lock(sdl_subsystem_mutex());
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::nullopt;
-    }
+    if (!start_audio()) return std::nullopt;
     if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, buffer_frames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-        quit_audio();
+        stop_audio();
         return std::nullopt;
     }
     DeviceFormat format;
@@ -105,7 +109,7 @@ void close_sound_device() {
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
-    quit_audio();
+    stop_audio();
     g_callback_frames.store(0, std::memory_order_relaxed);
 }
 

@@ -7,6 +7,7 @@
 #include "built_in_media.h"
 #include "decoration_choice.h"
 #include "output_player.h"
+#include "pad_delivery.h"
 #include "sound_output.h"
 
 namespace zindrav {
@@ -38,6 +39,8 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         Game game(player);
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.window().show_title_bar();
+        // Gone before the game, so that no press is posted to a window being torn down.
+        PadReader pads(pad_delivery(game.layer()));
         if (before_start) before_start(game);
         game.start();
         status = QApplication::exec();

@@ -11,8 +11,8 @@ namespace zindrav {
 using StartHook = std::function<void(Game&)>;
 
 // The whole run: sound opening on a thread of its own, the game built with its window hidden,
-// the created event, the window shown, the event loop; then every sound stopped once the window
-// is gone.
+// the pads read on a thread of their own, the created event, the window shown, the event loop;
+// then the pads closed and every sound stopped once the window is gone.
 int run_game(int& argc, char** argv, const StartHook& before_start = {});
 
 }  // namespace zindrav

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "key_queue.h"
+
+namespace zindrav {
+
+// Reads gamepads and dance mats on a thread of its own and hands each press, as the keyboard's
+// key press, to deliver (called on that thread). SDL gives no way to block until a pad speaks, so
+// the thread pumps SDL's events at a pace: fast while the player is using a pad, slower while a
+// pad lies untouched, and slowly without pads, to notice one being plugged in. Without pads, SDL
+// joystick support or permission to read them, nothing is delivered and nothing is printed.
+class PadReader {
+  public:
+    using Deliver = std::function<void(const KeyPress&)>;
+
+    struct Settings {
+        // While the player uses a pad. A USB pad reports every 1 to 8 ms; the space press that is
+        // timed always comes right after the arrows, so it is read at this pace.
+        std::chrono::milliseconds active_pace{4};
+        // How long after the player's last action on a pad the fast pace lasts: through a round
+        // and the pauses between rounds.
+        std::chrono::milliseconds active_for{10'000};
+        // A pad plugged in but left alone. Each wake-up costs about as much as the pump itself, so
+        // this keeps an untouched pad's cost near that of none; the first press after the rest
+        // waits up to this long, and it is never the timed one.
+        std::chrono::milliseconds resting_pace{100};
+        // No pad: how soon a pad plugged in is noticed.
+        std::chrono::milliseconds idle_pace{250};
+        // Extra mappings in SDL's gamecontrollerdb.txt format; skipped when missing.
+        std::string mapping_file;
+    };
+
+    explicit PadReader(Deliver deliver);
+    PadReader(Deliver deliver, Settings settings);
+    // Stops as stop() does with its default limit.
+    ~PadReader();
+    PadReader(const PadReader&) = delete;
+    PadReader& operator=(const PadReader&) = delete;
+
+    // Waits until SDL's controller subsystem is up, at most the limit; false when it failed.
+    bool wait_until_running(std::chrono::milliseconds limit);
+    // Pads and joysticks open now.
+    int open_pads() const;
+    // Delivers nothing more, closes the pads and quits SDL's joystick and controller subsystems
+    // (and nothing else of SDL). Gives up waiting after the limit and returns false; the thread is
+    // then left to the end of the process, delivering nothing.
+    bool stop(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
+
+    // The settings the program uses: the player's mapping file in the XDG config folder.
+    static Settings default_settings();
+
+  private:
+    struct Shared;
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
+}  // namespace zindrav

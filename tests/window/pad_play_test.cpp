@@ -1,0 +1,300 @@
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "pad_delivery.h"
+#include "virtual_pad.h"
+#include "window_fixture.h"
+
+namespace zindrav::testing {
+namespace {
+
+constexpr std::int32_t up = 38, down = 40, left = 37, right = 39, space = 32;
+// The d-pad button for each arrow code the drill deals (1 up, 2 down, 3 left, 4 right).
+constexpr std::array<int, 4> dpad_for_arrow{
+    SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+
+// The real window and drill with the pad reader wired to them as the program wires it; every
+// press the drill is handed is recorded.
+class PadTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        layer.keys().set_handler([this](const KeyPress& press) {
+            handled.push_back(press.key_code);
+            drill.handle_key_down(press.key_code, press.modifier_state);
+            ++finished;
+        });
+    }
+    void TearDown() override {
+        reader.reset();
+        WindowTest::TearDown();
+    }
+
+    void start_reader(PadReader::Settings settings = {}) {
+        reader = std::make_unique<PadReader>(
+            [deliver = pad_delivery(layer), this](const KeyPress& press) {
+                deliver(press);
+                ++delivered;
+            },
+            settings);
+        ASSERT_TRUE(reader->wait_until_running(std::chrono::seconds(5)));
+    }
+    bool pads_open(int count) {
+        return wait_until([&] { return reader->open_pads() == count; });
+    }
+    bool handled_count(std::size_t count) {
+        return wait_until([&] { return handled.size() >= count; });
+    }
+    // Sent by the reader, not yet handled: the event loop does not run meanwhile.
+    bool delivered_count(int count) {
+        QElapsedTimer clock;
+        clock.start();
+        while (delivered.load() < count) {
+            if (clock.elapsed() > 5'000) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // The marker would move on while a pad press travels; the verdict is read at a set position.
+    void hold_marker_at(std::int32_t position) {
+        timer(names::marker_timer)->set_period(0);
+        layer.set_position(names::timing_bar, position);
+    }
+
+    std::vector<std::int32_t> handled;
+    int finished = 0;
+    std::atomic<int> delivered{0};
+    std::unique_ptr<PadReader> reader;
+};
+
+struct Verdict {
+    QString text;
+    std::int32_t streak;
+    const std::uint8_t* sound;
+    bool operator==(const Verdict&) const = default;
+};
+
+TEST_F(PadTest, ADpadAndTheAButtonPlayWholeRoundsWithTheKeyboardsVerdicts) {
+    start_reader();
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pad.attached());
+    ASSERT_TRUE(pads_open(1));
+    const auto verdict = [this] {
+        return Verdict{label(names::verdict_label)->text(), drill.state().streak_count,
+                       sounds.empty() ? nullptr : sounds.back()};
+    };
+    // Perfect, the other perfects, poor on each side, and outside every zone.
+    for (const std::int32_t position : {254, 252, 256, 240, 258, 100}) {
+        drill.state_for_test().streak_count = 3;
+        type_row();
+        hold_marker_at(position);
+        press(Qt::Key_Space);
+        const Verdict by_keys = verdict();
+
+        drill.state_for_test().streak_count = 3;
+        for (int b = 0; b < key_box_count; ++b) {
+            ASSERT_TRUE(pad.tap(dpad_for_arrow[drill.state().arrow_code[b] - 1]));
+            ASSERT_TRUE(wait_until([&] { return drill.state().hit_flag[b] == 1; })) << b;
+            EXPECT_EQ(box(b)->picture_size(),
+                      media.lit_arrow[drill.state().arrow_code[b] - 1].size());
+        }
+        hold_marker_at(position);
+        const int before = finished;
+        ASSERT_TRUE(pad.tap(SDL_CONTROLLER_BUTTON_A));
+        ASSERT_TRUE(wait_until([&] { return finished > before; }));
+        EXPECT_EQ(verdict(), by_keys) << position;
+        for (int b = 0; b < key_box_count; ++b) EXPECT_EQ(drill.state().hit_flag[b], 0);
+    }
+}
+
+TEST_F(PadTest, StartIsSpaceAndOtherButtonsSendNothing) {
+    start_reader();
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(1));
+    for (const int button :
+         {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+          SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_DPAD_LEFT})
+        ASSERT_TRUE(pad.tap(button)) << button;
+    ASSERT_TRUE(handled_count(2));
+    EXPECT_EQ(handled, (std::vector<std::int32_t>{space, left}));
+}
+
+TEST_F(PadTest, AStickHeldPastTheThresholdGivesOneArrow) {
+    start_reader();
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(1));
+    struct Case {
+        int axis;
+        int sign;
+        std::int32_t arrow;
+    };
+    // Shares of full travel: half way is not enough; once pushed, the stick counts as held until
+    // it comes back under a third, so wobbling near the threshold gives no second arrow.
+    const std::vector<double> travel{0.5, 1.0, 0.8, 1.0, 0.62, 0.45, 0.9, 0.1, 0.7, 0.0};
+    std::vector<std::int32_t> expected;
+    for (const Case& c :
+         {Case{SDL_CONTROLLER_AXIS_LEFTY, -1, up}, Case{SDL_CONTROLLER_AXIS_LEFTY, 1, down},
+          Case{SDL_CONTROLLER_AXIS_LEFTX, -1, left}, Case{SDL_CONTROLLER_AXIS_LEFTX, 1, right}}) {
+        for (const double share : travel)
+            ASSERT_TRUE(pad.set_axis(c.axis, static_cast<Sint16>(c.sign * share * 32767)));
+        expected.insert(expected.end(), {c.arrow, c.arrow});
+    }
+    // The right stick moves nothing; a d-pad press closes the sequence.
+    ASSERT_TRUE(pad.set_axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
+    ASSERT_TRUE(pad.tap(SDL_CONTROLLER_BUTTON_DPAD_UP));
+    expected.push_back(up);
+    ASSERT_TRUE(handled_count(expected.size()));
+    EXPECT_EQ(handled, expected);
+}
+
+TEST_F(PadTest, AHatOnlyJoystickGivesTheArrowsWithoutRepeats) {
+    start_reader();
+    VirtualPad hat(VirtualPad::hat_joystick);
+    ASSERT_TRUE(hat.attached());
+    ASSERT_TRUE(pads_open(1));
+    // Held, a direction gives nothing more; a second one pressed while it is held gives its own.
+    for (const Uint8 value : {SDL_HAT_UP, SDL_HAT_CENTERED, SDL_HAT_DOWN, SDL_HAT_RIGHTDOWN,
+                              SDL_HAT_RIGHT, SDL_HAT_CENTERED, SDL_HAT_LEFT, SDL_HAT_CENTERED})
+        ASSERT_TRUE(hat.set_hat(0, value)) << int(value);
+    ASSERT_TRUE(handled_count(4));
+    EXPECT_EQ(handled, (std::vector<std::int32_t>{up, down, right, left}));
+}
+
+// A mat that reports its four panels as buttons 0 to 3 and its start as button 9.
+// A file only takes the lines of its platform.
+constexpr const char* mat_mapping =
+    ",Dance mat,dpup:b0,dpdown:b1,dpleft:b2,dpright:b3,start:b9,platform:Linux,";
+
+class MatMappingTest : public PadTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        PadTest::TearDown();
+        unsetenv("SDL_GAMECONTROLLERCONFIG");
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_P(MatMappingTest, AButtonMatWithAMappingGivesTheArrows) {
+    const std::string guid = VirtualPad::guid_of(VirtualPad::button_mat);
+    ASSERT_FALSE(guid.empty());
+    PadReader::Settings settings;
+    if (GetParam()) {
+        setenv("SDL_GAMECONTROLLERCONFIG", (guid + mat_mapping).c_str(), 1);
+    } else {
+        folder =
+            std::filesystem::temp_directory_path() / ("zindrav-pads-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        settings.mapping_file = (folder / "gamecontrollerdb.txt").string();
+        std::ofstream(settings.mapping_file) << "# a player's own mappings\n"
+                                             << guid << mat_mapping << "\n";
+    }
+    start_reader(settings);
+    VirtualPad mat(VirtualPad::button_mat);
+    ASSERT_TRUE(mat.attached());
+    ASSERT_TRUE(pads_open(1));
+    // A panel held while others are stepped on is one step.
+    ASSERT_TRUE(mat.set_button(2, true));
+    for (const int button : {0, 1, 3, 9, 5}) ASSERT_TRUE(mat.tap(button)) << button;
+    ASSERT_TRUE(mat.set_button(2, false));
+    ASSERT_TRUE(mat.tap(0));
+    ASSERT_TRUE(handled_count(6));
+    EXPECT_EQ(handled, (std::vector<std::int32_t>{left, up, down, right, space, up}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheEnvironmentOrTheConfigFile, MatMappingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "environment" : "file"; });
+
+TEST_F(PadTest, AMatWithoutAMappingGivesNothingFromItsButtons) {
+    start_reader();
+    VirtualPad mat(VirtualPad::button_mat);
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(2));
+    for (const int button : {0, 1, 2, 3, 9}) ASSERT_TRUE(mat.tap(button));
+    ASSERT_TRUE(pad.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    ASSERT_TRUE(handled_count(1));
+    EXPECT_EQ(handled, (std::vector<std::int32_t>{down}));
+}
+
+TEST_F(PadTest, PadsPluggedInAndOutDuringPlayArePickedUpAndDropped) {
+    start_reader();
+    drill.state_for_test().streak_count = 0;
+    const std::int32_t first = drill.state().arrow_code[0];
+    auto pad = std::make_unique<VirtualPad>(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(1));
+    ASSERT_TRUE(pad->tap(dpad_for_arrow[first - 1]));
+    ASSERT_TRUE(wait_until([&] { return drill.state().hit_flag[0] == 1; }));
+
+    pad.reset();
+    ASSERT_TRUE(pads_open(0));
+    VirtualPad hat(VirtualPad::hat_joystick);
+    ASSERT_TRUE(pads_open(1));
+    const std::int32_t second = drill.state().arrow_code[1];
+    constexpr std::array<Uint8, 4> hat_for_arrow{SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT,
+                                                 SDL_HAT_RIGHT};
+    ASSERT_TRUE(hat.set_hat(0, hat_for_arrow[second - 1]));
+    ASSERT_TRUE(hat.set_hat(0, SDL_HAT_CENTERED));
+    ASSERT_TRUE(wait_until([&] { return drill.state().hit_flag[1] == 1; }));
+
+    // A pad plugged in again plays on, beside the other.
+    VirtualPad again(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(2));
+    ASSERT_TRUE(again.tap(dpad_for_arrow[drill.state().arrow_code[2] - 1]));
+    ASSERT_TRUE(wait_until([&] { return drill.state().hit_flag[2] == 1; }));
+    hat.detach();
+    again.detach();
+    ASSERT_TRUE(pads_open(0));
+    // The keyboard goes on as before.
+    press(key_for_arrow(drill.state().arrow_code[3]));
+    EXPECT_EQ(drill.state().hit_flag[3], 1);
+    EXPECT_EQ(handled.size(), 4u);
+}
+
+TEST_F(PadTest, KeyboardAndPadPressesKeepTheOrderTheyCameIn) {
+    start_reader();
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(1));
+    // Keys posted as the window system posts them, pad presses as the reader sends them; nothing
+    // is handled until the event loop runs.
+    const auto key = [this](Qt::Key k) {
+        QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+    };
+    int sent = 0;
+    const auto tap = [&](int button) {
+        ASSERT_TRUE(pad.tap(button));
+        ASSERT_TRUE(delivered_count(++sent));
+    };
+    key(Qt::Key_A);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    key(Qt::Key_B);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    key(Qt::Key_Left);
+    key(Qt::Key_C);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_TRUE(handled.empty());
+    ASSERT_TRUE(handled_count(8));
+    EXPECT_EQ(handled, (std::vector<std::int32_t>{65, up, 66, down, left, left, 67, right}));
+}
+
+TEST_F(PadTest, StoppingTheReaderIsBoundedAndLeavesTheRestOfSdlAlone) {
+    // Another user of SDL (the sound) keeps its part.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    start_reader();
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(1));
+    pad.detach();
+    // Within its own bound, so that closing the window ends the program at once.
+    EXPECT_TRUE(reader->stop());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace
+}  // namespace zindrav::testing

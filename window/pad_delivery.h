@@ -1,0 +1,13 @@
+#pragma once
+
+#include "pad_reader.h"
+#include "window_layer.h"
+
+namespace zindrav {
+
+// Hands a pad's presses from the reader's thread to the window's key queue on the event thread,
+// posted as the window system posts key events, so that they keep their place among the keys.
+// The reader must be stopped before the layer goes.
+PadReader::Deliver pad_delivery(WindowLayer& layer);
+
+}  // namespace zindrav
