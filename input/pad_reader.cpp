@@ -10,6 +10,7 @@
 #include "mapping_file.h"
 #include "pad_translator.h"
 #include "sdl_subsystems.h"
+#include "worker_stop.h"
 
 namespace zindrav {
 
@@ -167,18 +168,7 @@ bool PadReader::stop(std::chrono::milliseconds limit) {
         const std::lock_guard lock(shared.deliver_mutex);
         shared.deliver = nullptr;
     }
-    std::unique_lock lock(shared.state_mutex);
-    shared.stopping = true;
-    shared.wake.notify_all();
-    const bool finished =
-        shared.changed.wait_for(lock, limit, [&shared] { return shared.finished; });
-    lock.unlock();
-    if (finished) {
-        m_thread.join();
-    } else {
-        m_thread.detach();
-    }
-    return finished;
+    return stop_worker(m_thread, shared, limit);
 }
 
 }  // namespace zindrav

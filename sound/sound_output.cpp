@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include "sound_conversion.h"
+#include "worker_stop.h"
 
 namespace zindrav {
 
@@ -251,20 +252,8 @@ void SoundOutput::play(ByteView wav) {
 
 bool SoundOutput::close(std::chrono::milliseconds limit) {
     if (!m_keeper.joinable()) return m_let_go;
-    Shared& shared = *m_shared;
-    std::unique_lock lock(shared.state_mutex);
-    shared.stopping = true;
-    shared.wake.notify_all();
-    const bool finished =
-        shared.changed.wait_for(lock, limit, [&shared] { return shared.finished; });
-    lock.unlock();
-    if (finished) {
-        m_keeper.join();
-    } else {
-        m_keeper.detach();
-    }
-    m_let_go = finished;
-    return finished;
+    m_let_go = stop_worker(m_keeper, *m_shared, limit);
+    return m_let_go;
 }
 
 }  // namespace zindrav
