@@ -18,16 +18,15 @@ using namespace zindrav::bench;
 int main() {
     const char* asked = std::getenv("SDL_AUDIODRIVER");
     const Media media = built_in_media();
-    SoundOutput sound;
-    if (!sound.is_open()) {
+    // The device opens on a thread of its own; a driver that opens at all does so well within this.
+    SoundOutput sound(all_sounds(media));
+    if (!sound.wait_until_open(std::chrono::seconds(5))) {
         std::printf("sound, driver %s: no device could be opened\n",
                     asked ? asked : "(SDL's choice)");
         std::printf("RESULT sound driver=none\n");
         return 0;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
-    for (ByteView wav : {media.hit_sound, media.error_sound, media.poor_sound}) sound.preload(wav);
-    for (ByteView wav : media.streak_sound) sound.preload(wav);
 
     // The device reports its buffer once it has called back.
     const auto until = Clock::now() + std::chrono::seconds(3);
