@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QPaintEvent>
@@ -95,7 +94,7 @@ struct Bench {
     void paint_now() { QCoreApplication::sendPostedEvents(&layer.window(), QEvent::UpdateRequest); }
 
     // Untimed: every sound stopped, so that each play finds a free channel as in play.
-    void quiet() { Mix_HaltChannel(-1); }
+    void quiet() { sound.halt(); }
 
     void fresh_row() {
         DrillState& s = drill.state_for_test();

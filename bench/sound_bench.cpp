@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "built_in_media.h"
 #include "sound_output.h"
@@ -37,7 +36,7 @@ int main() {
         std::vector<double> us;
         for (int i = 0; i < count; ++i) {
             // Untimed: a free channel for every play, and the mixer thread given time to run.
-            Mix_HaltChannel(-1);
+            sound.halt();
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
             const auto start = Clock::now();
             sound.play(wav);

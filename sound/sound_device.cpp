@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "sdl_subsystems.h"
 
@@ -16,17 +15,16 @@ namespace {
 
 constexpr int requested_frequency = 44100;
 
+constexpr int device_channels = 2;
+constexpr int bytes_per_frame = device_channels * 2;
+
+// The one device this program opens; 0 while none is.
+SDL_AudioDeviceID g_device = 0;
 std::atomic<int> g_callback_frames{0};
 
-void note_buffer_size(void* /*udata*/, Uint8* /*stream*/, int len) {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) && channels > 0) {
-        const int bytes_per_frame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-        if (bytes_per_frame > 0)
-            g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
-    }
+void fill_buffer(void* mixer, Uint8* stream, int len) {
+    g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
+    static_cast<VoiceMixer*>(mixer)->mix(stream, static_cast<std::size_t>(len));
 }
 
 // ALSA writes its complaints about a missing device straight to stderr. SDL loads the library
@@ -76,39 +74,34 @@ void name_sound_stream(const StreamIdentity& identity) {
     if (!identity.role.empty()) setenv("PULSE_PROP_media.role", identity.role.c_str(), 0);
 }
 
-std::optional<DeviceFormat> open_sound_device(int buffer_frames, int channels_mixed) {
+std::optional<DeviceFormat> open_sound_device(int buffer_frames, VoiceMixer& mixer) {
     keep_alsa_quiet();
     if (!start_audio()) return std::nullopt;
-    if (Mix_OpenAudioDevice(requested_frequency, AUDIO_S16SYS, 2, buffer_frames, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = requested_frequency;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = device_channels;
+    wanted.samples = static_cast<Uint16>(buffer_frames);
+    wanted.callback = fill_buffer;
+    wanted.userdata = &mixer;
+    SDL_AudioSpec got{};
+    // SDL converts anything else the server wants; a rate of its own saves resampling twice.
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (g_device == 0) {
         stop_audio();
         return std::nullopt;
     }
-    DeviceFormat format;
-    if (!Mix_QuerySpec(&format.frequency, &format.format, &format.channels)) {
-        close_sound_device();
-        return std::nullopt;
-    }
-    Mix_AllocateChannels(channels_mixed);
-    Mix_SetPostMix(note_buffer_size, nullptr);
-    return format;
+    SDL_PauseAudioDevice(g_device, 0);
+    return DeviceFormat{got.freq, got.format, got.channels};
 }
 
 bool sound_device_lost() {
-    // The mixer does not say which id its device has; it is the only one this program opens, so
-    // any id still playing is it.
-    constexpr SDL_AudioDeviceID first_id = 1;
-    constexpr SDL_AudioDeviceID last_id = 16;
-    for (SDL_AudioDeviceID id = first_id; id <= last_id; ++id) {
-        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return false;
-    }
-    return true;
+    return g_device == 0 || SDL_GetAudioDeviceStatus(g_device) == SDL_AUDIO_STOPPED;
 }
 
 void close_sound_device() {
-    Mix_HaltChannel(-1);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
+    if (g_device != 0) SDL_CloseAudioDevice(g_device);
+    g_device = 0;
     stop_audio();
     g_callback_frames.store(0, std::memory_order_relaxed);
 }

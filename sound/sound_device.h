@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "voice_mixer.h"
+
 namespace zindrav {
 
-// The format the mixer's device plays in, which every sound is converted to.
+// The format the device plays in, which every sound is converted to.
 struct DeviceFormat {
     int frequency = 0;
     std::uint16_t format = 0;
@@ -26,12 +28,14 @@ struct StreamIdentity {
 // open, while no other thread reads the environment.
 void name_sound_stream(const StreamIdentity& identity);
 
-// Starts SDL's audio and opens the mixer's device. May block for as long as a stalled sound
-// server makes it wait, so it belongs off the event thread. Nothing when no device opens.
-std::optional<DeviceFormat> open_sound_device(int buffer_frames, int channels_mixed);
+// Starts SDL's audio and opens a device that plays what the mixer mixes. May block for as long as
+// a stalled sound server makes it wait, so it belongs off the event thread. Nothing when no
+// device opens. The mixer must outlive the device.
+std::optional<DeviceFormat> open_sound_device(int buffer_frames, VoiceMixer& mixer);
 // True once SDL has given up the open device: the server died or the device went away.
 bool sound_device_lost();
-// Stops every channel, closes the device and SDL's audio. May block while the server is stalled.
+// Closes the device, after which the mixer is no longer called, and SDL's audio. May block while
+// the server is stalled.
 void close_sound_device();
 // Frames the device asks for in one callback, once it has asked; 0 before that.
 int device_callback_frames();

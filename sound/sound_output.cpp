@@ -5,8 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <malloc.h>
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "sound_conversion.h"
 #include "worker_stop.h"
@@ -16,33 +17,21 @@ namespace zindrav {
 namespace {
 
 // A sound in the device's format. The samples stay when the device closes, so that a device of
-// the same format can play them again without converting them anew.
+// the same format can play them again without converting them anew. Held by pointer: the mixer
+// keeps the sound's address while it plays.
 struct Converted {
     const std::uint8_t* key_data = nullptr;
     std::size_t key_size = 0;
-    Bytes samples;
-    Mix_Chunk* chunk = nullptr;
-    int channel = -1;
+    std::unique_ptr<MixSound> sound;
 
     bool is(ByteView wav) const { return key_data == wav.data() && key_size == wav.size(); }
+    bool in_use() const { return sound->users.load(std::memory_order_acquire) > 0; }
 };
 
 std::optional<Converted> convert(ByteView wav, const DeviceFormat& device) {
     auto samples = convert_sound(wav, device);
     if (!samples) return std::nullopt;
-    return Converted{wav.data(), wav.size(), std::move(*samples)};
-}
-
-bool attach_chunk(Converted& sound) {
-    if (!sound.chunk)
-        sound.chunk =
-            Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
-    return sound.chunk != nullptr;
-}
-
-void free_chunk(Converted& sound) {
-    if (sound.chunk) Mix_FreeChunk(sound.chunk);
-    sound.chunk = nullptr;
+    return Converted{wav.data(), wav.size(), std::make_unique<MixSound>(std::move(*samples))};
 }
 
 }  // namespace
@@ -79,6 +68,7 @@ struct SoundOutput::Shared {
     std::vector<Converted> preloaded;
     std::vector<Converted> transient;
 
+    VoiceMixer mixer;
     std::atomic<bool> ready{false};
     std::atomic<int> times_opened{0};
 };
@@ -113,7 +103,7 @@ void SoundOutput::Shared::run() {
 }
 
 void SoundOutput::Shared::open_device() {
-    const auto opened = open_sound_device(settings.buffer_frames, channel_count);
+    const auto opened = open_sound_device(settings.buffer_frames, mixer);
     if (!opened) return;
     std::vector<ByteView> todo;
     {
@@ -131,11 +121,12 @@ void SoundOutput::Shared::open_device() {
     for (ByteView wav : todo) {
         if (auto converted = convert(wav, *opened)) fresh.push_back(std::move(*converted));
     }
+    // Resampling leaves large freed buffers behind; hand them back rather than keep them all run.
+    malloc_trim(0);
     {
         const std::lock_guard lock(device_mutex);
         for (Converted& sound : fresh) preloaded.push_back(std::move(sound));
         convert_missing_preloads();
-        for (Converted& sound : preloaded) attach_chunk(sound);
         format = *opened;
         open = true;
         ready.store(true);
@@ -150,11 +141,9 @@ void SoundOutput::Shared::close_device() {
     if (!open) return;
     ready.store(false);
     open = false;
-    Mix_HaltChannel(-1);
-    for (Converted& sound : transient) free_chunk(sound);
-    for (Converted& sound : preloaded) free_chunk(sound);
-    transient.clear();
     close_sound_device();
+    mixer.clear();
+    transient.clear();
 }
 
 Converted* SoundOutput::Shared::find_preloaded(ByteView wav) {
@@ -173,12 +162,7 @@ void SoundOutput::Shared::convert_missing_preloads() {
 }
 
 void SoundOutput::Shared::free_finished_transients() {
-    std::erase_if(transient, [](Converted& sound) {
-        const bool finished =
-            !Mix_Playing(sound.channel) || Mix_GetChunk(sound.channel) != sound.chunk;
-        if (finished) free_chunk(sound);
-        return finished;
-    });
+    std::erase_if(transient, [](const Converted& sound) { return !sound.in_use(); });
 }
 
 SoundOutput::SoundOutput(std::vector<ByteView> preloads) : SoundOutput(std::move(preloads), {}) {}
@@ -214,7 +198,7 @@ int SoundOutput::times_opened() const { return m_shared->times_opened.load(); }
 
 int SoundOutput::sounds_playing() const {
     const std::lock_guard lock(m_shared->device_mutex);
-    return m_shared->open ? Mix_Playing(-1) : 0;
+    return m_shared->open ? m_shared->mixer.playing() : 0;
 }
 
 void SoundOutput::preload(ByteView wav) {
@@ -227,7 +211,6 @@ void SoundOutput::preload(ByteView wav) {
     }
     if (!shared.open) return;
     shared.convert_missing_preloads();
-    if (Converted* sound = shared.find_preloaded(wav)) attach_chunk(*sound);
 }
 
 void SoundOutput::play(ByteView wav) {
@@ -235,19 +218,19 @@ void SoundOutput::play(ByteView wav) {
     const std::unique_lock lock(shared.device_mutex, std::try_to_lock);
     if (!lock.owns_lock() || !shared.open) return;
     if (Converted* sound = shared.find_preloaded(wav)) {
-        // No free channel: the sound is dropped and nothing playing is cut short.
-        if (sound->chunk) Mix_PlayChannel(-1, sound->chunk, 0);
+        shared.mixer.start(*sound->sound);
         return;
     }
     shared.free_finished_transients();
     auto converted = convert(wav, shared.format);
-    if (!converted || !attach_chunk(*converted)) return;
-    converted->channel = Mix_PlayChannel(-1, converted->chunk, 0);
-    if (converted->channel < 0) {
-        free_chunk(*converted);
-        return;
-    }
+    if (!converted || !shared.mixer.start(*converted->sound)) return;
     shared.transient.push_back(std::move(*converted));
+}
+
+void SoundOutput::halt() {
+    Shared& shared = *m_shared;
+    const std::unique_lock lock(shared.device_mutex, std::try_to_lock);
+    if (lock.owns_lock() && shared.open) shared.mixer.halt();
 }
 
 bool SoundOutput::close(std::chrono::milliseconds limit) {

@@ -11,7 +11,7 @@
 
 namespace zindrav {
 
-// Plays WAV files held in memory through SDL2_mixer, mixed, without blocking the caller.
+// Plays WAV files held in memory through SDL's audio, mixed, without blocking the caller.
 // The device is opened, watched and reopened on a thread of its own, so a slow, stalled or
 // restarting sound server never holds up the caller; while no device is open, every sound is
 // dropped in silence.
@@ -53,15 +53,18 @@ class SoundOutput {
     // Adds a sound to those converted once, so that playing it costs no conversion; converts it
     // at once when a device is open, else when one opens.
     void preload(ByteView wav);
-    // Never waits: dropped when no device is open or the device is being opened or closed.
+    // Never waits: dropped when no device is open or the device is being opened or closed. The
+    // sound starts with the device's next buffer.
     void play(ByteView wav);
-    // Halts every channel, frees the sounds, closes the mixer and SDL's audio. Gives up waiting
+    // Ends every sound with the device's next buffer; never waits.
+    void halt();
+    // Closes the device and SDL's audio and frees the sounds. Gives up waiting
     // after the limit when SDL does not let go (a stalled server holds its audio thread) and
     // returns false; the device is then left to the end of the process.
     bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(300));
 
-    // Channels mixed at once: clicks at auto-repeat rate over long streak sounds all fit.
-    static constexpr int channel_count = 128;
+    // Sounds mixed at once.
+    static constexpr int channel_count = VoiceMixer::voice_count;
 
   private:
     struct Shared;
