@@ -36,7 +36,7 @@ expect_field Maintainer "ZindraV developers <dev@zindrav.invalid>"
 # Package names in Depends, without versions or alternatives.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//')
 # The fonts are declared by hand; the libraries can only come from dpkg-shlibdeps reading the program.
-for package in fonts-wqy-zenhei fonts-arphic-uming libc6 libqt6widgets6 libsdl2-mixer-2.0-0; do
+for package in fonts-wqy-zenhei fonts-arphic-uming libc6 libqt6widgets6 libsdl2-2.0-0; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 echo "package $deb is complete"
