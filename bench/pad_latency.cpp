@@ -23,6 +23,7 @@
 #include "game.h"
 #include "output_player.h"
 #include "pad_delivery.h"
+#include "pad_reader.h"
 #include "sound_output.h"
 #include "stats.h"
 #include "virtual_pad.h"

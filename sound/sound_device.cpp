@@ -1,7 +1,6 @@
 #include "sound_device.h"
 
 #include <atomic>
-#include <cstdlib>
 
 #include <dlfcn.h>
 
@@ -66,12 +65,7 @@ void name_sound_stream(const StreamIdentity& identity) {
     set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, identity.app_name);
     set_hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, identity.stream_name);
     set_hint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, identity.role);
-    // SDL's pulse backend passes neither the icon nor the role on; libpulse adds PULSE_PROP_*
-    // variables to every context it makes, and the server to the context's streams. What the
-    // user set already wins.
-    if (!identity.icon_name.empty())
-        setenv("PULSE_PROP_application.icon_name", identity.icon_name.c_str(), 0);
-    if (!identity.role.empty()) setenv("PULSE_PROP_media.role", identity.role.c_str(), 0);
+    set_stream_environment(identity);
 }
 
 std::optional<DeviceFormat> open_sound_device(int buffer_frames, VoiceMixer& mixer) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
+#include "stream_identity.h"
 #include "voice_mixer.h"
 
 namespace zindrav {
@@ -14,14 +14,6 @@ struct DeviceFormat {
     std::uint16_t format = 0;
     int channels = 0;
     bool operator==(const DeviceFormat&) const = default;
-};
-
-// How the game's stream names itself to the sound server; empty fields are left to SDL.
-struct StreamIdentity {
-    std::string app_name;
-    std::string icon_name;
-    std::string stream_name;
-    std::string role;
 };
 
 // Hands the names to SDL (and to libpulse, for what SDL does not pass on). Call before the first

@@ -6,31 +6,44 @@
 #include "application_setup.h"
 #include "built_in_media.h"
 #include "decoration_choice.h"
-#include "output_player.h"
+#include "first_frame.h"
+#include "late_devices.h"
+#include "mapping_file.h"
 #include "pad_delivery.h"
-#include "sound_output.h"
 
 namespace zindrav {
 
 namespace {
 
+constexpr std::chrono::milliseconds pads_stop_limit{200};
 constexpr std::chrono::milliseconds sound_close_limit{200};
 
-SoundOutput::Settings sound_settings() {
-    SoundOutput::Settings settings;
-    settings.identity = {.app_name = application_name,
-                         .icon_name = desktop_file_name,
-                         .stream_name = "Game sounds",
-                         .role = "game"};
-    return settings;
+DeviceSetup device_setup() {
+    return {.sounds = all_sounds(built_in_media()),
+            .app_name = application_name,
+            .icon_name = desktop_file_name,
+            .stream_name = "Game sounds",
+            .role = "game",
+            .deliver = {},
+            .pad_mapping_file = mapping_file_path()};
 }
+
+// The drill's sounds, to the devices once they are loaded.
+class LatePlayer final : public SoundPlayer {
+  public:
+    explicit LatePlayer(LateDevices& devices) : m_devices(devices) {}
+    void play_sound(ByteView wav) override { m_devices.play(wav); }
+
+  private:
+    LateDevices& m_devices;
+};
 
 }  // namespace
 
 int run_game(int& argc, char** argv, const StartHook& before_start) {
-    // Opens on a thread of its own; sounds played before it is ready are dropped.
-    SoundOutput sound(all_sounds(built_in_media()), sound_settings());
-    OutputPlayer player(sound);
+    // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
+    LateDevices devices(LateDevices::installed_module_path(), device_setup());
+    LatePlayer player(devices);
     int status = 0;
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
@@ -39,16 +52,19 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         Game game(player);
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.window().show_title_bar();
-        // Gone before the game, so that no press is posted to a window being torn down.
-        PadReader pads(pad_delivery(game.layer()));
         if (before_start) before_start(game);
+        after_first_frame(game.window(), [&devices, &game] {
+            devices.start(pad_delivery(game.layer()));
+        });
         game.start();
         status = QApplication::exec();
+        // Before the window goes, so that no press is posted to a window being torn down.
+        devices.stop_pads(pads_stop_limit);
     }
     // The window is gone; now every sound still playing stops. A stalled sound server may hold
     // SDL's audio thread for as long as it likes: there is nothing left to save, so the program
     // then ends without waiting for it.
-    if (!sound.close(sound_close_limit)) {
+    if (!devices.close_sound(sound_close_limit)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

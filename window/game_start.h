@@ -10,9 +10,9 @@ namespace zindrav {
 // benchmark watch the real start-up.
 using StartHook = std::function<void(Game&)>;
 
-// The whole run: sound opening on a thread of its own, the game built with its window hidden,
-// the pads read on a thread of their own, the created event, the window shown, the event loop;
-// then the pads closed and every sound stopped once the window is gone.
+// The whole run: the game built with its window hidden, the created event, the window shown, then
+// the sound and the pads loaded once it is on screen, opening on threads of their own; the event
+// loop; then the pads closed, and every sound stopped once the window is gone.
 int run_game(int& argc, char** argv, const StartHook& before_start = {});
 
 }  // namespace zindrav

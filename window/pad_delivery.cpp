@@ -4,7 +4,7 @@
 
 namespace zindrav {
 
-PadReader::Deliver pad_delivery(WindowLayer& layer) {
+std::function<void(const KeyPress&)> pad_delivery(WindowLayer& layer) {
     return [&layer](const KeyPress& press) {
         QMetaObject::invokeMethod(
             &layer.window(), [&layer, press] { layer.press_key(press); }, Qt::QueuedConnection);

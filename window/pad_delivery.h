@@ -1,6 +1,8 @@
 #pragma once
 
-#include "pad_reader.h"
+#include <functional>
+
+#include "key_queue.h"
 #include "window_layer.h"
 
 namespace zindrav {
@@ -8,6 +10,6 @@ namespace zindrav {
 // Hands a pad's presses from the reader's thread to the window's key queue on the event thread,
 // posted as the window system posts key events, so that they keep their place among the keys.
 // The reader must be stopped before the layer goes.
-PadReader::Deliver pad_delivery(WindowLayer& layer);
+std::function<void(const KeyPress&)> pad_delivery(WindowLayer& layer);
 
 }  // namespace zindrav

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "pad_delivery.h"
+#include "pad_reader.h"
 #include "virtual_pad.h"
 #include "window_fixture.h"
 

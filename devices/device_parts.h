@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "key_queue.h"
+
+namespace zindrav {
+
+// What the sound output and the pads need from the program that loads them.
+struct DeviceSetup {
+    // Converted once, so that playing them costs no conversion; they must outlive the parts.
+    std::vector<ByteView> sounds;
+    std::string app_name;
+    std::string icon_name;
+    std::string stream_name;
+    std::string role;
+    // A pad's press, called on the pads' thread.
+    std::function<void(const KeyPress&)> deliver;
+    // Extra pad mappings in SDL's gamecontrollerdb.txt format; skipped when missing.
+    std::string pad_mapping_file;
+};
+
+// The parts of the game that talk to SDL: the sound output and the pads. They live in a module of
+// their own, loaded after the window is on screen, so that SDL costs the start-up nothing.
+class DeviceParts {
+  public:
+    virtual ~DeviceParts() = default;
+    // Never waits; dropped while no sound device is open.
+    virtual void play(ByteView wav) = 0;
+    // No press is delivered after this; false when the pads' thread did not finish in time.
+    virtual bool stop_pads(std::chrono::milliseconds limit) = 0;
+    // False when SDL did not let go of the sound device in time.
+    virtual bool close_sound(std::chrono::milliseconds limit) = 0;
+};
+
+// The module's one entry: starts the parts, which open their devices on threads of their own.
+using StartDeviceParts = DeviceParts* (*)(const DeviceSetup& setup);
+inline constexpr const char* start_device_parts_symbol = "zindrav_start_device_parts";
+
+}  // namespace zindrav

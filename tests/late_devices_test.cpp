@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "constant_wav.h"
+#include "late_devices.h"
+
+namespace zindrav {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::constant_wav;
+
+DeviceSetup setup_with(std::vector<ByteView> sounds) {
+    DeviceSetup setup;
+    setup.sounds = std::move(sounds);
+    setup.app_name = "late devices test";
+    return setup;
+}
+
+// Neither a module that is missing nor a library that is not the module may stop the game: it
+// plays on in silence.
+TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
+    const Bytes click = constant_wav(44100, 100, 500);
+    for (const std::string path : {"/nonexistent/zindrav_devices.so", "libm.so.6"}) {
+        SCOPED_TRACE(path);
+        LateDevices devices(path, setup_with({click}));
+        devices.play(click);
+        devices.start([](const KeyPress&) {});
+        EXPECT_FALSE(devices.wait_until_loaded(5s));
+        devices.play(click);
+        EXPECT_TRUE(devices.stop_pads());
+        EXPECT_TRUE(devices.close_sound());
+    }
+}
+
+// The real module, through SDL's disk driver: a sound played once the module is loaded is heard.
+TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zindrav_late_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    constexpr std::int16_t level = 1234;
+    const Bytes tone = constant_wav(44100, 441, level);
+    const auto heard = [&] {
+        std::ifstream in(path, std::ios::binary);
+        const Bytes raw(std::istreambuf_iterator<char>(in), {});
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+            std::int16_t sample;
+            std::memcpy(&sample, raw.data() + i, 2);
+            if (sample == level) return true;
+        }
+        return false;
+    };
+    {
+        LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
+        devices.start([](const KeyPress&) {});
+        ASSERT_TRUE(devices.wait_until_loaded(10s));
+        // The device opens on a thread of its own; until then sounds are dropped.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool played = false;
+        while (!played && std::chrono::steady_clock::now() < deadline) {
+            devices.play(tone);
+            std::this_thread::sleep_for(50ms);
+            played = heard();
+        }
+        EXPECT_TRUE(played);
+        EXPECT_TRUE(devices.stop_pads());
+        EXPECT_TRUE(devices.close_sound());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zindrav
