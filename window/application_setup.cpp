@@ -2,10 +2,23 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 
 namespace zindrav {
+
+namespace {
+
+// Read as PNG, never guessed: to guess, Qt's image reader loads every image format plugin.
+QPixmap read_png(const QString& path) {
+    QImageReader reader(path, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
 
 void set_up_application(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -18,7 +31,7 @@ void set_up_application(QApplication& app) {
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song_faces);
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icon/icon_%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(read_png(QStringLiteral(":/icon/icon_%1.png").arg(size)));
     app.setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
     QGuiApplication::setApplicationDisplayName(QString());

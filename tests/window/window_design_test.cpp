@@ -28,7 +28,9 @@ TEST_F(WindowTest, WindowHasItsCaptionFixedSizeAndNoMaximiseButton) {
     EXPECT_GE(w.height(), 170);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(w.windowIcon().isNull());
+    // Every size of the icon was read.
+    const QList<QSize> sizes = w.windowIcon().availableSizes();
+    for (int size : {16, 24, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 TEST_F(WindowTest, LabelsStartWithTheirTextsColoursAndFonts) {
