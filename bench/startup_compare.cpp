@@ -38,6 +38,7 @@ struct Options {
 
 struct Path {
     std::string name;
+    std::string id;  // for the RESULT lines
     EnvChanges env;
 };
 
@@ -51,7 +52,7 @@ struct Row {
     std::string figure;
     std::string path;
     std::string unit;
-    std::string key;
+    std::string id;  // figure and unit, for the RESULT lines
     std::vector<double> game;
     std::vector<double> baseline;
 };
@@ -88,7 +89,14 @@ Runs interleaved(const Options& options, const Path& path, int rounds, double se
 
 Row row(const std::string& figure, const Path& path, const std::string& unit, const char* key,
         double scale, const std::vector<Figures>& game, const std::vector<Figures>& baseline) {
-    return {figure, path.name, unit, key, column(game, key, scale), column(baseline, key, scale)};
+    std::string id = figure + (unit.empty() ? "" : " " + unit);
+    for (char& c : id) c = c == ' ' ? '_' : c == '/' ? 'p' : c;
+    return {figure,
+            path.name,
+            unit,
+            "path=" + path.id + " figure=" + id,
+            column(game, key, scale),
+            column(baseline, key, scale)};
 }
 
 // Short runs: the first frame and the memory it took.
@@ -117,6 +125,7 @@ void measure_session(const Options& options, const Path& path, double seconds, b
     if (!with_pad) return;
     Path pad = path;
     pad.name += ", a pad";
+    pad.id += "_pad";
     pad.env.emplace_back("ZINDRAV_BENCH_VIRTUAL_PAD", "1");
     std::vector<Figures> game_pad;
     for (int i = 0; i < options.cpu_runs; ++i)
@@ -161,10 +170,8 @@ void print(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         const double g = median(r.game);
         const double b = median(r.baseline);
-        std::string path = r.path;
-        for (char& c : path) c = (c == ' ' || c == ',' || c == '+') ? '_' : c;
-        std::printf("RESULT compare path=%s %s game=%.4f baseline=%.4f ratio=%.3f\n", path.c_str(),
-                    r.key.c_str(), g, b, b > 0 ? g / b : 0.0);
+        std::printf("RESULT compare %s game=%.4f baseline=%.4f ratio=%.3f\n", r.id.c_str(), g, b,
+                    b > 0 ? g / b : 0.0);
     }
 }
 
@@ -176,13 +183,13 @@ void measure(const Options& options) {
     std::vector<Row> rows;
     const EnvChanges silent = {{"QT_QPA_PLATFORM", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
     if (wanted(options, "offscreen")) {
-        const Path offscreen{"offscreen", silent};
+        const Path offscreen{"offscreen", "offscreen", silent};
         measure_start(options, offscreen, rows);
         measure_session(options, offscreen, options.cpu_seconds, true, rows);
     }
     if (wanted(options, "x11") || wanted(options, "pipewire")) {
         const XDisplay display;
-        Path x11{"X11", {{"QT_QPA_PLATFORM", "xcb"}, {"SDL_AUDIODRIVER", "dummy"}}};
+        Path x11{"X11", "x11", {{"QT_QPA_PLATFORM", "xcb"}, {"SDL_AUDIODRIVER", "dummy"}}};
         for (const auto& [name, value] : display.client_environment())
             x11.env.emplace_back(name, value);
         if (wanted(options, "x11")) {
@@ -192,7 +199,7 @@ void measure(const Options& options) {
         if (wanted(options, "pipewire")) {
             zindrav::sound_server::SoundServer server(zindrav::sound_server::ServerKind::pipewire);
             server.start();
-            Path desktop{"X11 + PipeWire", x11.env};
+            Path desktop{"X11 + PipeWire", "x11_pipewire", x11.env};
             desktop.env.emplace_back("SDL_AUDIODRIVER", std::nullopt);
             for (const auto& [name, value] : server.client_environment())
                 desktop.env.emplace_back(name, value);
