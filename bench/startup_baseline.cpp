@@ -1,21 +1,89 @@
-// The baseline: a bare Qt window of the game's size with one slider, moved one step by a 10 ms
-// precise timer, as the game's marker is.
+// The baseline: a bare Qt window of the game's size showing what the player first sees besides the
+// pictures: the hint and verdict labels as the game draws them, and one slider moved one step by a
+// 10 ms precise timer, as the game's marker is. The style, palette and font substitutions are the
+// game's, so that fonts cost the same in both; the label data comes from the game's window design,
+// a source of plain constants.
 #include <QApplication>
+#include <QFont>
+#include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
+#include "control_names.h"
 #include "startup_probe.h"
+#include "window_design.h"
+
+namespace {
+
+namespace design = zindrav::design;
+
+// As the game's start-up sets up the application.
+void set_up_like_the_game() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    const QStringList song_faces = {
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+        QStringLiteral("AR PL UMing HK"), QStringLiteral("WenQuanYi Zen Hei")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), song_faces);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), song_faces);
+}
+
+const design::Control& control_named(std::string_view name) {
+    for (const design::Control& control : design::controls) {
+        if (control.name == name) return control;
+    }
+    std::fprintf(stderr, "no control %.*s in the design\n", static_cast<int>(name.size()),
+                 name.data());
+    std::exit(1);
+}
+
+// Text in its colour straight over the window, in the default font, as the game's transparent
+// labels are drawn.
+void add_label(QWidget& window, std::string_view name) {
+    const design::Control& control = control_named(name);
+    auto* label = new QLabel(&window);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QApplication::font());
+    QPalette shades = label->palette();
+    const design::Rgb& c = control.text_colour;
+    shades.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
+    label->setPalette(shades);
+    label->setAutoFillBackground(false);
+    label->setWordWrap(control.word_wrap);
+    label->setAlignment(control.word_wrap ? Qt::AlignLeft | Qt::AlignTop
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setIndent(0);
+    QString text =
+        QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    label->setText(text);
+    label->setGeometry(control.left, control.top, control.width, control.height);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     zindrav::bench::phase("main");
     const double run_seconds = zindrav::bench::run_seconds_argument(argc, argv);
     QApplication app(argc, argv);
+    set_up_like_the_game();
     QWidget window;
-    window.setFixedSize(440, 194);
+    window.setFixedSize(design::window.client_width, design::window.client_height);
+    // The game's default background: the style's button face.
+    QPalette shades = window.palette();
+    shades.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    window.setPalette(shades);
+    window.setAutoFillBackground(true);
+    // Back to front, as the game builds them: the hint label behind, the verdict label in front.
+    add_label(window, zindrav::names::hint_label);
     QSlider slider(Qt::Horizontal, &window);
     slider.setGeometry(110, 100, 220, 24);
     slider.setRange(0, 270);
+    add_label(window, zindrav::names::verdict_label);
     zindrav::bench::FirstFrameProbe probe(window, run_seconds);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

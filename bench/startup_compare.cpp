@@ -1,159 +1,244 @@
 // Starts the game's start-up program and the baseline in turn, several times each, and compares
-// their medians measured in this one run: time to the first frame, peak resident memory, and CPU
-// time per second while the window runs, the game's also with a (virtual) pad plugged in.
+// their medians measured in this one run, on three paths: Qt's offscreen platform, an X server
+// with a window manager, and that X server with a PipeWire sound server (SDL picks its own
+// driver there; elsewhere it plays to its dummy driver). The benchmark starts the servers itself.
+// Figures: time to the first frame and peak resident memory at start on every path; the peak
+// through a session that shows a streak message (offscreen and X11); CPU time per second while the
+// window runs, offscreen, the game's also with a (virtual) pad plugged in.
 //   bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]
+//                         [--session-seconds T] [--paths offscreen,x11,pipewire]
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <map>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "command_options.h"
+#include "probe_run.h"
+#include "sound_server.h"
 #include "stats.h"
-
-extern char** environ;
+#include "x_display.h"
 
 using namespace zindrav::bench;
 
 namespace {
 
-using Figures = std::map<std::string, double>;
+// Beyond the run itself: start-up, the streak play (two sweeps of the marker) and the settling.
+constexpr double run_margin_seconds = 40;
 
-// Runs one program with the launch time in its environment and parses its RESULT line.
-Figures run_once(const std::string& program, double run_seconds, const char* extra_env = nullptr) {
-    int out[2];
-    if (pipe(out) != 0) std::exit(1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string seconds = std::to_string(run_seconds);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()),
-                               const_cast<char*>("--run-seconds"),
-                               const_cast<char*>(seconds.c_str()), nullptr};
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ZINDRAV_LAUNCH_NS=", 18) != 0) env_strings.emplace_back(*e);
-    }
-    if (extra_env) env_strings.emplace_back(extra_env);
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    env_strings.push_back(
-        "ZINDRAV_LAUNCH_NS=" +
-        std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec));
-    std::vector<char*> envp;
-    for (std::string& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", program.c_str());
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Figures figures;
-    const std::size_t at = text.find("RESULT ");
-    if (at == std::string::npos) {
-        std::fprintf(stderr, "%s gave no result (status %d)\n", program.c_str(), status);
-        return figures;
-    }
-    const std::string line = text.substr(at + 7, text.find('\n', at) - at - 7);
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const std::size_t end = std::min(line.find(' ', pos), line.size());
-        const std::string pair = line.substr(pos, end - pos);
-        const std::size_t eq = pair.find('=');
-        if (eq != std::string::npos)
-            figures[pair.substr(0, eq)] = std::strtod(pair.c_str() + eq + 1, nullptr);
-        pos = end + 1;
-    }
-    return figures;
-}
+struct Options {
+    std::string game;
+    std::string baseline;
+    int runs = 7;
+    int cpu_runs = 3;
+    double cpu_seconds = 10;
+    double session_seconds = 2;
+    std::string paths = "offscreen,x11,pipewire";
+};
 
-std::vector<double> column(const std::vector<Figures>& runs, const char* key) {
+struct Path {
+    std::string name;
+    std::string id;  // for the RESULT lines
+    EnvChanges env;
+};
+
+struct Runs {
+    std::vector<Figures> game;
+    std::vector<Figures> baseline;
+};
+
+// One row of the table: a figure of one path, game against baseline.
+struct Row {
+    std::string figure;
+    std::string path;
+    std::string unit;
+    std::string id;  // figure and unit, for the RESULT lines
+    std::vector<double> game;
+    std::vector<double> baseline;
+};
+
+std::vector<double> column(const std::vector<Figures>& runs, const char* key, double scale) {
     std::vector<double> values;
     for (const Figures& f : runs) {
-        if (auto it = f.find(key); it != f.end()) values.push_back(it->second);
+        if (auto it = f.find(key); it != f.end()) values.push_back(it->second * scale);
     }
     return values;
 }
 
-void compare(const char* what, const char* unit, const std::vector<Figures>& game,
-             const std::vector<Figures>& baseline, const char* key, double scale) {
-    const double g = median(column(game, key)) * scale;
-    const double b = median(column(baseline, key)) * scale;
-    std::printf("  %-22s game %10.2f %-6s baseline %10.2f %-6s ratio %.2f  (game runs:", what, g,
-                unit, b, unit, b > 0 ? g / b : 0.0);
-    for (double v : column(game, key)) std::printf(" %.2f", v * scale);
-    std::printf("; baseline:");
-    for (double v : column(baseline, key)) std::printf(" %.2f", v * scale);
-    std::printf(")\n");
-    std::printf("RESULT compare %s game=%.4f baseline=%.4f ratio=%.3f\n", key, g, b,
-                b > 0 ? g / b : 0.0);
+Figures run(const std::string& program, double seconds, const EnvChanges& env) {
+    return run_probe(program, seconds, env, seconds + run_margin_seconds);
+}
+
+// Alternating, and swapping which goes first, so that a change in the machine's load hits both.
+Runs interleaved(const Options& options, const Path& path, int rounds, double seconds,
+                 const EnvChanges& game_env = {}) {
+    EnvChanges game_changes = path.env;
+    game_changes.insert(game_changes.end(), game_env.begin(), game_env.end());
+    Runs runs;
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2 == 0) {
+            runs.game.push_back(run(options.game, seconds, game_changes));
+            runs.baseline.push_back(run(options.baseline, seconds, path.env));
+        } else {
+            runs.baseline.push_back(run(options.baseline, seconds, path.env));
+            runs.game.push_back(run(options.game, seconds, game_changes));
+        }
+    }
+    return runs;
+}
+
+Row row(const std::string& figure, const Path& path, const std::string& unit, const char* key,
+        double scale, const std::vector<Figures>& game, const std::vector<Figures>& baseline) {
+    std::string id = figure + (unit.empty() ? "" : " " + unit);
+    for (char& c : id) c = c == ' ' ? '_' : c == '/' ? 'p' : c;
+    return {figure,
+            path.name,
+            unit,
+            "path=" + path.id + " figure=" + id,
+            column(game, key, scale),
+            column(baseline, key, scale)};
+}
+
+// Short runs: the first frame and the memory it took.
+void measure_start(const Options& options, const Path& path, std::vector<Row>& rows) {
+    // Untimed first runs warm the page cache and the servers' caches for both.
+    run(options.game, 0, path.env);
+    run(options.baseline, 0, path.env);
+    const Runs runs = interleaved(options, path, options.runs, 0);
+    rows.push_back(row("first frame", path, "ms", "first_frame_ms", 1.0, runs.game, runs.baseline));
+    rows.push_back(
+        row("peak memory at start", path, "MiB", "vmhwm_kb", 1.0 / 1024, runs.game, runs.baseline));
+}
+
+// Long runs: the game played to a streak message, then its CPU measured.
+void measure_session(const Options& options, const Path& path, double seconds, bool with_pad,
+                     std::vector<Row>& rows) {
+    const Runs runs =
+        interleaved(options, path, options.cpu_runs, seconds, {{"ZINDRAV_BENCH_STREAK", "1"}});
+    rows.push_back(
+        row("session peak memory", path, "MiB", "vmhwm_kb", 1.0 / 1024, runs.game, runs.baseline));
+    rows.push_back(
+        row("CPU per second", path, "ms/s", "cpu_per_s", 1000.0, runs.game, runs.baseline));
+    rows.push_back(row("ticks in the CPU run", path, "", "ticks", 1.0, runs.game, runs.baseline));
+    rows.push_back(row("streak shown", path, "", "streak_shown", 1.0, runs.game, {}));
+    rows.push_back(row("streak play", path, "ms", "streak_ms", 1.0, runs.game, {}));
+    if (!with_pad) return;
+    Path pad = path;
+    pad.name += ", a pad";
+    pad.id += "_pad";
+    pad.env.emplace_back("ZINDRAV_BENCH_VIRTUAL_PAD", "1");
+    std::vector<Figures> game_pad;
+    for (int i = 0; i < options.cpu_runs; ++i)
+        game_pad.push_back(run(options.game, seconds, pad.env));
+    rows.push_back(
+        row("CPU per second", pad, "ms/s", "cpu_per_s", 1000.0, game_pad, runs.baseline));
+}
+
+std::string joined(const std::vector<double>& values) {
+    std::string text;
+    char number[32];
+    for (double v : values) {
+        std::snprintf(number, sizeof number, "%s%.2f", text.empty() ? "" : " ", v);
+        text += number;
+    }
+    return text;
+}
+
+void print(const std::vector<Row>& rows) {
+    std::printf("%-22s | %-20s | %12s | %12s | %6s\n", "figure", "path", "game", "baseline",
+                "ratio");
+    std::printf("%.*s\n", 86, std::string(86, '-').c_str());
+    for (const Row& r : rows) {
+        const double g = median(r.game);
+        const double b = median(r.baseline);
+        const double ratio = b > 0 ? g / b : 0.0;
+        const std::string unit = r.unit.empty() ? "" : " " + r.unit;
+        char game[32], base[32], ratio_text[16];
+        std::snprintf(game, sizeof game, "%.2f%s", g, unit.c_str());
+        std::snprintf(base, sizeof base, "%.2f%s", b, unit.c_str());
+        std::snprintf(ratio_text, sizeof ratio_text, "%.2f", ratio);
+        const bool alone = r.baseline.empty();
+        std::printf("%-22s | %-20s | %12s | %12s | %6s\n", r.figure.c_str(), r.path.c_str(), game,
+                    alone ? "-" : base, alone ? "-" : ratio_text);
+    }
+    std::printf("\nevery run (game; baseline):\n");
+    for (const Row& r : rows) {
+        std::printf("  %s, %s: %s; %s\n", r.figure.c_str(), r.path.c_str(), joined(r.game).c_str(),
+                    joined(r.baseline).c_str());
+    }
+    std::printf("\n");
+    for (const Row& r : rows) {
+        const double g = median(r.game);
+        const double b = median(r.baseline);
+        std::printf("RESULT compare %s game=%.4f baseline=%.4f ratio=%.3f\n", r.id.c_str(), g, b,
+                    b > 0 ? g / b : 0.0);
+    }
+}
+
+bool wanted(const Options& options, const char* path) {
+    return ("," + options.paths + ",").find(std::string(",") + path + ",") != std::string::npos;
+}
+
+void measure(const Options& options) {
+    std::vector<Row> rows;
+    const EnvChanges silent = {{"QT_QPA_PLATFORM", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+    if (wanted(options, "offscreen")) {
+        const Path offscreen{"offscreen", "offscreen", silent};
+        measure_start(options, offscreen, rows);
+        measure_session(options, offscreen, options.cpu_seconds, true, rows);
+    }
+    if (wanted(options, "x11") || wanted(options, "pipewire")) {
+        const XDisplay display;
+        Path x11{"X11", "x11", {{"QT_QPA_PLATFORM", "xcb"}, {"SDL_AUDIODRIVER", "dummy"}}};
+        for (const auto& [name, value] : display.client_environment())
+            x11.env.emplace_back(name, value);
+        if (wanted(options, "x11")) {
+            measure_start(options, x11, rows);
+            measure_session(options, x11, options.session_seconds, false, rows);
+        }
+        if (wanted(options, "pipewire")) {
+            zindrav::sound_server::SoundServer server(zindrav::sound_server::ServerKind::pipewire);
+            server.start();
+            Path desktop{"X11 + PipeWire", "x11_pipewire", x11.env};
+            desktop.env.emplace_back("SDL_AUDIODRIVER", std::nullopt);
+            for (const auto& [name, value] : server.client_environment())
+                desktop.env.emplace_back(name, value);
+            measure_start(options, desktop, rows);
+        }
+    }
+    std::printf(
+        "start-up, memory and CPU against the baseline (medians of interleaved runs: %d short "
+        "each a path, %d long of %.0f s offscreen and %.0f s under X11):\n",
+        options.runs, options.cpu_runs, options.cpu_seconds, options.session_seconds);
+    print(rows);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* usage =
-        "bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]";
+        "bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S] "
+        "[--session-seconds T] [--paths offscreen,x11,pipewire]";
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s\n", usage);
         return 2;
     }
-    const std::string game = argv[1];
-    const std::string baseline = argv[2];
-    int runs = 7;
-    int cpu_runs = 3;
-    double cpu_seconds = 10;
-    zindrav::read_options_or_exit(
-        argc, argv, 3,
-        {{"--runs", &runs}, {"--cpu-runs", &cpu_runs}, {"--cpu-seconds", &cpu_seconds}}, usage);
-    // Untimed first runs warm the page cache for both.
-    run_once(game, 0);
-    run_once(baseline, 0);
-    std::vector<Figures> game_short, baseline_short, game_long, baseline_long, game_pad_long;
-    // Alternating, and swapping which goes first, so that a change in the machine's load hits both.
-    for (int i = 0; i < runs; ++i) {
-        if (i % 2 == 0) {
-            game_short.push_back(run_once(game, 0));
-            baseline_short.push_back(run_once(baseline, 0));
-        } else {
-            baseline_short.push_back(run_once(baseline, 0));
-            game_short.push_back(run_once(game, 0));
-        }
+    Options options;
+    options.game = argv[1];
+    options.baseline = argv[2];
+    zindrav::read_options_or_exit(argc, argv, 3,
+                                  {{"--runs", &options.runs},
+                                   {"--cpu-runs", &options.cpu_runs},
+                                   {"--cpu-seconds", &options.cpu_seconds},
+                                   {"--session-seconds", &options.session_seconds},
+                                   {"--paths", &options.paths}},
+                                  usage);
+    stop_on_signals();
+    try {
+        measure(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_startup_compare: %s\n", error.what());
+        return 1;
     }
-    for (int i = 0; i < cpu_runs; ++i) {
-        if (i % 2 == 0) {
-            game_long.push_back(run_once(game, cpu_seconds));
-            baseline_long.push_back(run_once(baseline, cpu_seconds));
-        } else {
-            baseline_long.push_back(run_once(baseline, cpu_seconds));
-            game_long.push_back(run_once(game, cpu_seconds));
-        }
-        game_pad_long.push_back(run_once(game, cpu_seconds, "ZINDRAV_BENCH_VIRTUAL_PAD=1"));
-    }
-    std::printf(
-        "start-up and memory against the baseline (medians; %d runs each, %d of %.0f s for CPU):\n",
-        runs, cpu_runs, cpu_seconds);
-    compare("first frame", "ms", game_short, baseline_short, "first_frame_ms", 1.0);
-    compare("peak RSS at start", "MiB", game_short, baseline_short, "vmhwm_kb", 1.0 / 1024);
-    compare("peak RSS after run", "MiB", game_long, baseline_long, "vmhwm_kb", 1.0 / 1024);
-    compare("CPU per second", "ms/s", game_long, baseline_long, "cpu_per_s", 1000.0);
-    compare("CPU per second, a pad", "ms/s", game_pad_long, baseline_long, "cpu_per_s", 1000.0);
-    compare("ticks in the CPU run", "", game_long, baseline_long, "ticks", 1.0);
     return 0;
 }

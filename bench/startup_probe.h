@@ -4,6 +4,7 @@
 // from process start to the end of the window's first painted expose, the CPU time used per
 // second while the window runs, and the peak resident memory. Prints one RESULT line and quits.
 //   --run-seconds S   measure CPU over S seconds, from 1 s after the first frame (0: quit at once)
+// A program may hold the measurement back after the first frame (to play first) and release it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,18 @@ class FirstFrameProbe : public QObject {
         if (m_measuring) ++ticks;
     }
 
+    bool first_frame_seen() const { return m_done; }
+    // More " key=value" pairs for the RESULT line.
+    std::string extra_result;
+
+    // Until release(), the CPU measurement does not start; release() starts it 1 s later.
+    void hold() { m_held = true; }
+    void release() {
+        if (!m_held) return;
+        m_held = false;
+        if (m_done && m_run_seconds > 0) measure_after_settling();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_done) return false;
         if (watched == &m_window && event->type() == QEvent::Paint) m_painted = true;
@@ -115,6 +128,10 @@ class FirstFrameProbe : public QObject {
             QTimer::singleShot(0, [this] { finish(0); });
             return;
         }
+        if (!m_held) measure_after_settling();
+    }
+
+    void measure_after_settling() {
         QTimer::singleShot(1000, [this] {
             m_measuring = true;
             m_cpu_start = cpu_seconds();
@@ -128,8 +145,9 @@ class FirstFrameProbe : public QObject {
 
     void finish(double cpu_per_second) {
         std::printf(
-            "RESULT first_frame_ms=%.2f vmhwm_kb=%ld vmrss_kb=%ld cpu_per_s=%.5f ticks=%ld\n",
-            m_first_frame_ms, status_kb("VmHWM:"), status_kb("VmRSS:"), cpu_per_second, ticks);
+            "RESULT first_frame_ms=%.2f vmhwm_kb=%ld vmrss_kb=%ld cpu_per_s=%.5f ticks=%ld%s\n",
+            m_first_frame_ms, status_kb("VmHWM:"), status_kb("VmRSS:"), cpu_per_second, ticks,
+            extra_result.c_str());
         std::fflush(stdout);
         QCoreApplication::quit();
     }
@@ -139,6 +157,7 @@ class FirstFrameProbe : public QObject {
     bool m_painted = false;
     bool m_done = false;
     bool m_measuring = false;
+    bool m_held = false;
     double m_first_frame_ms = 0;
     double m_cpu_start = 0;
     double m_wall_start = 0;
