@@ -1,6 +1,7 @@
 #include "application_setup.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -24,8 +25,10 @@ void set_up_application(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Fusion's own palette, not the desktop theme's, so the face colour is the same everywhere.
     QApplication::setPalette(QApplication::style()->standardPalette());
+    // The game's own cut of AR PL UMing CN: the whole face would cost the running game about 5 MB.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/streak_face.ttf"));
     const QStringList song_faces = {
-        QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+        QStringLiteral("ZindraV UMing"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
         QStringLiteral("AR PL UMing HK"), QStringLiteral("WenQuanYi Zen Hei")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song_faces);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song_faces);

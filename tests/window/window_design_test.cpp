@@ -69,6 +69,22 @@ TEST_F(WindowTest, StreakLabelUsesTheSongFaceAtSixteenPixelsBold) {
     EXPECT_TRUE(info.bold());
 }
 
+// The game carries its own cut of the Song face: every message the streak label can show must be
+// in it, not left to a fallback face.
+TEST_F(WindowTest, TheGamesSongFaceDrawsEveryStreakMessage) {
+    const QFont font = label("透明标签2")->font();
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("ZindraV UMing"));
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    QStringList messages;
+    for (std::string_view message : rules::streak_messages) messages << text(message);
+    messages << text(rules::built_message_prefix) + QStringLiteral("1234567890") +
+                    text(rules::built_message_suffix);
+    for (const QString& message : messages)
+        EXPECT_TRUE(draws_all(font, message)) << message.toStdString();
+}
+
 TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem) {
     struct Case {
         const char* name;
