@@ -29,7 +29,8 @@ void LateDevices::load() {
     DeviceParts* parts = nullptr;
     // Kept loaded to the end of the process: a stalled sound server may hold SDL's threads.
     if (void* module = dlopen(m_module_path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (auto start = reinterpret_cast<StartDeviceParts>(dlsym(module, start_device_parts_symbol)))
+        if (auto start =
+                reinterpret_cast<StartDeviceParts>(dlsym(module, start_device_parts_symbol)))
             parts = start(m_setup);
     }
     m_parts.store(parts, std::memory_order_release);

@@ -8,7 +8,10 @@
 #include <iterator>
 #include <thread>
 
+#include <SDL_audio.h>
+
 #include "constant_wav.h"
+#include "sound_conversion.h"
 #include "sound_output.h"
 #include "wav_check.h"
 
@@ -171,6 +174,33 @@ TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     EXPECT_EQ(output.sounds_playing(), 0);
     EXPECT_TRUE(output.close());
     EXPECT_FALSE(output.device_format());
+}
+
+}  // namespace
+}  // namespace zindrav
+
+namespace zindrav {
+namespace {
+
+// Resampling must keep a sound's length and level: SDL's stream keeps back the tail of what it is
+// given unless it is pushed out.
+TEST(SoundConversion, ResampledSoundsKeepTheirLengthAndLevel) {
+    struct Case {
+        std::uint32_t rate;
+        int frames;
+    };
+    const DeviceFormat device{44100, AUDIO_S16SYS, 2};
+    for (const Case c : {Case{22050, 2205}, Case{48000, 4800}, Case{8000, 800}, Case{44100, 4410},
+                         Case{96000, 960}}) {
+        SCOPED_TRACE(c.rate);
+        const auto converted = convert_sound(testing::constant_wav(c.rate, c.frames, 800), device);
+        ASSERT_TRUE(converted);
+        const std::size_t expected = static_cast<std::size_t>(c.frames) * 44100 / c.rate;
+        EXPECT_EQ(converted->size() / 4, expected);
+        std::int16_t middle;
+        std::memcpy(&middle, converted->data() + converted->size() / 8 * 4, 2);
+        EXPECT_NEAR(middle, 800, 8);
+    }
 }
 
 }  // namespace

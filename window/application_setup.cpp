@@ -28,8 +28,9 @@ void set_up_application(QApplication& app) {
     // The game's own cut of AR PL UMing CN: the whole face would cost the running game about 5 MB.
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/streak_face.ttf"));
     const QStringList song_faces = {
-        QStringLiteral("ZindraV UMing"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-        QStringLiteral("AR PL UMing HK"), QStringLiteral("WenQuanYi Zen Hei")};
+        QStringLiteral("ZindraV UMing"), QStringLiteral("AR PL UMing CN"),
+        QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing HK"),
+        QStringLiteral("WenQuanYi Zen Hei")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song_faces);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song_faces);
     QIcon icon;

@@ -53,9 +53,8 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.window().show_title_bar();
         if (before_start) before_start(game);
-        after_first_frame(game.window(), [&devices, &game] {
-            devices.start(pad_delivery(game.layer()));
-        });
+        after_first_frame(game.window(),
+                          [&devices, &game] { devices.start(pad_delivery(game.layer())); });
         game.start();
         status = QApplication::exec();
         // Before the window goes, so that no press is posted to a window being torn down.
