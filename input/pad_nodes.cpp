@@ -49,11 +49,18 @@ std::size_t PadNodes::watched() const {
 }
 
 PadNodes::Wake PadNodes::wait(int stop_fd, std::chrono::milliseconds timeout, bool listen) {
+    if (listen) return take_reports(stop_fd, timeout);
+    pollfd stop{.fd = stop_fd, .events = POLLIN, .revents = 0};
+    if (poll(&stop, 1, static_cast<int>(timeout.count())) > 0) return Wake::stop;
+    return take_reports(stop_fd, std::chrono::milliseconds(0));
+}
+
+PadNodes::Wake PadNodes::take_reports(int stop_fd, std::chrono::milliseconds timeout) {
     m_polled.clear();
     m_polled.push_back(pollfd{.fd = stop_fd, .events = POLLIN, .revents = 0});
     // An unwatched node's -1 is skipped by poll(), which keeps m_polled in step with m_nodes.
     for (const Node& node : m_nodes)
-        m_polled.push_back(pollfd{.fd = listen ? node.fd : -1, .events = POLLIN, .revents = 0});
+        m_polled.push_back(pollfd{.fd = node.fd, .events = POLLIN, .revents = 0});
     const int ready = poll(m_polled.data(), m_polled.size(), static_cast<int>(timeout.count()));
     if (ready <= 0) return Wake::timeout;
     if (m_polled[0].revents != 0) return Wake::stop;

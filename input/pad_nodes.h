@@ -28,8 +28,11 @@ class PadNodes {
     // Pads whose node is being waited on.
     std::size_t watched() const;
 
-    // Waits until stop_fd or, when listening, a watched node is readable, at most the timeout;
-    // reads away what the nodes hold. A node that fails or hangs up is no longer watched.
+    // Waits until stop_fd or, when listening, a watched node is readable, at most the timeout,
+    // and reads away what the nodes hold. Not listening, it waits the whole timeout (unless
+    // stopped) and then tells whether a node spoke meanwhile: a pad that keeps reporting wakes
+    // the thread once a timeout, not at every report. A node that fails or hangs up is no longer
+    // watched.
     Wake wait(int stop_fd, std::chrono::milliseconds timeout, bool listen);
 
   private:
@@ -38,6 +41,7 @@ class PadNodes {
         int fd;  // -1 when unwatched
     };
 
+    Wake take_reports(int stop_fd, std::chrono::milliseconds timeout);
     bool knows(int id) const;
     // False once the node is gone.
     static bool drain(int fd);

@@ -144,8 +144,8 @@ PadReader::Shared::Wait PadReader::Shared::plan(const PadTranslator& translator,
     if (translator.open_count() == 0) return {settings.idle_pace, false};
     const bool active = std::chrono::steady_clock::now() - last_action < settings.active_for;
     const std::chrono::milliseconds pace = active ? settings.active_pace : settings.resting_pace;
-    // A pad that reports while left alone (a stick's or a sensor's noise) wakes the thread at
-    // most once a pace, as pacing would.
+    // A pad that reports while left alone (a stick's or a sensor's noise) wakes the thread once a
+    // pace, as pacing would, for as long as it keeps reporting.
     if (noise) return {pace, false};
     // With every pad's node watched, a report wakes the thread at once; the timeout only looks
     // for pads plugged in.

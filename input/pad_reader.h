@@ -32,8 +32,8 @@ class PadReader {
         std::chrono::milliseconds active_for{10'000};
         // A pad without a node plugged in but left alone. Each wake-up costs about as much as the
         // pump itself, so this keeps an untouched pad's cost near that of none; the first press
-        // after the rest waits up to this long, and it is never the timed one. Also how often a
-        // pad whose node reports while nobody touches it (a stick's noise) is listened to.
+        // after the rest waits up to this long, and it is never the timed one. Also the pace of a
+        // pad whose node keeps reporting while nobody touches it (a stick's noise).
         std::chrono::milliseconds resting_pace{100};
         // No pad, or only pads whose nodes are waited on: how soon a pad plugged in is noticed.
         std::chrono::milliseconds idle_pace{250};

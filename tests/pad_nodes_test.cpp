@@ -71,14 +71,19 @@ TEST_F(PadNodesTest, AReportWakesTheWaitAndIsReadAway) {
     EXPECT_EQ(m_nodes.watched(), 1u);
 }
 
-TEST_F(PadNodesTest, NotListeningLeavesTheReportForTheNextWait) {
+TEST_F(PadNodesTest, NotListeningWaitsTheWholeTimeoutThenTellsTheNodeSpoke) {
     const std::string path = make_pipe("event0");
     m_nodes.watch(1, path.c_str());
     const int writer = open_writer(path);
     ASSERT_GE(writer, 0);
-    report(writer);
     EXPECT_EQ(m_nodes.wait(m_stop.fd(), 0ms, false), Wake::timeout);
-    EXPECT_EQ(m_nodes.wait(m_stop.fd(), 5s, true), Wake::node);
+
+    report(writer);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_nodes.wait(m_stop.fd(), 50ms, false), Wake::node);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+    // What it said was read away.
+    EXPECT_EQ(m_nodes.wait(m_stop.fd(), 0ms, true), Wake::timeout);
 }
 
 TEST_F(PadNodesTest, AStopEndsTheWaitAndIsNotLostWhenAskedForBefore) {
