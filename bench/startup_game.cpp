@@ -1,49 +1,17 @@
 // The game's own start-up, with the first-frame probe added. With ZINDRAV_BENCH_VIRTUAL_PAD set,
 // a virtual controller is plugged in for the whole run, so that the pad reader runs at its pace
-// with a pad. SDL's virtual pads have no device node, so the reader paces for them; with
-// ZINDRAV_BENCH_PAD_NODE set too, the pad is given a named pipe nobody writes to as its node, and
-// the reader waits on it as on an untouched real pad's.
+// with a pad; with ZINDRAV_BENCH_PAD_NODE set too, that pad has a silent node
+// (silent_pad_node.cpp).
 #include <SDL.h>
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <string>
 
 #include "control_names.h"
 #include "game_start.h"
 #include "sdl_subsystems.h"
 #include "startup_probe.h"
-
-namespace {
-
-std::string make_silent_node() {
-    char folder[] = "/tmp/zindrav_bench_node_XXXXXX";
-    if (!mkdtemp(folder)) return {};
-    static std::string path;
-    path = std::string(folder) + "/event0";
-    if (mkfifo(path.c_str(), 0600) != 0) return {};
-    std::atexit([] {
-        unlink(path.c_str());
-        rmdir(path.substr(0, path.rfind('/')).c_str());
-    });
-    return path;
-}
-
-}  // namespace
-
-// Takes the place of SDL's own for the pad reader linked into this program.
-extern "C" const char* SDL_JoystickPath(SDL_Joystick* joystick) {
-    static const std::string node =
-        std::getenv("ZINDRAV_BENCH_PAD_NODE") ? make_silent_node() : std::string();
-    if (!node.empty()) return node.c_str();
-    using Real = const char* (*)(SDL_Joystick*);
-    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_JoystickPath"));
-    return real ? real(joystick) : nullptr;
-}
 
 namespace {
 
