@@ -3,7 +3,8 @@
 // controller, driven from a thread of its own, taps the d-pad; the time from setting its button
 // (which includes the wait for the reader's next pump) is reported beside. First, what the reader
 // alone costs while nothing is pressed: the process's CPU time with only the reader awake, without
-// a pad and with one plugged in.
+// a pad and with one plugged in. With ZINDRAV_BENCH_PAD_NODE set the pad has a silent node
+// (silent_pad_node.cpp), and the resting figure is that of the reader waiting on it.
 //   bench_pad_latency [--presses N] [--load K] [--idle-seconds S]
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The game's own start-up, with the first-frame probe added.
 // With ZINDRAV_BENCH_VIRTUAL_PAD set, a virtual controller is plugged in for the whole run, so that
-// the pad reader runs at its pace with a pad. With ZINDRAV_BENCH_STREAK set and a run of some
+// the pad reader runs at its pace with a pad; with ZINDRAV_BENCH_PAD_NODE set too, that pad has a
+// silent node (silent_pad_node.cpp). With ZINDRAV_BENCH_STREAK set and a run of some
 // seconds, the game is first played to a streak message and its sound, and the CPU is measured
 // after that, so that the peak memory covers what a session shows.
 #include <SDL.h>

@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "mapping_file.h"
+#include "pad_nodes.h"
 #include "pad_translator.h"
 #include "sdl_subsystems.h"
+#include "stop_signal.h"
 #include "worker_stop.h"
 
 namespace zindrav {
@@ -35,6 +38,18 @@ void stop_subsystem() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+bool comes_or_goes(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void add_mappings(const std::string& path) {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
@@ -48,13 +63,22 @@ void add_mappings(const std::string& path) {
 struct PadReader::Shared {
     Shared(Deliver d, Settings s) : deliver(std::move(d)), settings(std::move(s)) {}
 
+    struct Pumped {
+        bool acted = false;  // the player did something on a pad
+        bool devices_changed = false;
+    };
+    struct Wait {
+        std::chrono::milliseconds timeout;
+        bool listen;  // to the pads' nodes
+    };
+
     void run();
-    // True when the player did something on a pad.
-    bool pump(PadTranslator& translator);
-    std::chrono::milliseconds pace(const PadTranslator& translator) const;
+    void serve(PadTranslator& translator);
+    Pumped pump(PadTranslator& translator);
+    void watch_nodes(const PadTranslator& translator);
+    Wait plan(const PadTranslator& translator, bool noise) const;
     void send(const KeyPress& press);
-    // Waits one pace; false once a stop was asked for.
-    bool wait(std::chrono::milliseconds pace);
+    PadNodes::Wake wait(const Wait& next);
     void publish(bool up);
 
     std::mutex deliver_mutex;  // held while delivering, so that stop() cuts it off for good
@@ -62,7 +86,7 @@ struct PadReader::Shared {
     const Settings settings;
 
     std::mutex state_mutex;
-    std::condition_variable wake;     // a stop was asked for
+    StopSignal wake;                  // a stop was asked for
     std::condition_variable changed;  // started, failed or finished
     bool stopping = false;
     bool started = false;
@@ -70,6 +94,7 @@ struct PadReader::Shared {
     bool finished = false;
     std::atomic<int> open_pads{0};
     std::chrono::steady_clock::time_point last_action;
+    PadNodes nodes;  // the thread's own
 };
 
 void PadReader::Shared::run() {
@@ -78,11 +103,9 @@ void PadReader::Shared::run() {
     publish(up);
     if (up) {
         PadTranslator translator;
-        do {
-            if (pump(translator)) last_action = std::chrono::steady_clock::now();
-            open_pads.store(static_cast<int>(translator.open_count()));
-        } while (wait(pace(translator)));
+        serve(translator);
         translator.close_all();
+        nodes.keep_only({});
         open_pads.store(0);
         stop_subsystem();
     }
@@ -95,27 +118,59 @@ void PadReader::Shared::run() {
     changed.notify_all();
 }
 
-std::chrono::milliseconds PadReader::Shared::pace(const PadTranslator& translator) const {
-    if (translator.open_count() == 0) return settings.idle_pace;
-    const bool active = std::chrono::steady_clock::now() - last_action < settings.active_for;
-    return active ? settings.active_pace : settings.resting_pace;
+void PadReader::Shared::serve(PadTranslator& translator) {
+    PadNodes::Wake woke = PadNodes::Wake::timeout;
+    do {
+        const Pumped pumped = pump(translator);
+        if (pumped.acted) last_action = std::chrono::steady_clock::now();
+        if (pumped.devices_changed) watch_nodes(translator);
+        open_pads.store(static_cast<int>(translator.open_count()));
+        woke = wait(plan(translator, woke == PadNodes::Wake::node && !pumped.acted));
+    } while (woke != PadNodes::Wake::stop);
 }
 
-bool PadReader::Shared::pump(PadTranslator& translator) {
+void PadReader::Shared::watch_nodes(const PadTranslator& translator) {
+    // Without the eventfd a stop could not end a wait in poll(): every pad stays unwatched.
+    if (wake.fd() < 0) return;
+    std::vector<int> ids;
+    for (const auto& [id, joystick] : translator.joysticks()) {
+        ids.push_back(id);
+        nodes.watch(id, SDL_JoystickPath(joystick));
+    }
+    nodes.keep_only(ids);
+}
+
+PadReader::Shared::Wait PadReader::Shared::plan(const PadTranslator& translator, bool noise) const {
+    if (translator.open_count() == 0) return {settings.idle_pace, false};
+    const bool active = std::chrono::steady_clock::now() - last_action < settings.active_for;
+    const std::chrono::milliseconds pace = active ? settings.active_pace : settings.resting_pace;
+    // A pad that reports while left alone (a stick's or a sensor's noise) wakes the thread once a
+    // pace, as pacing would, for as long as it keeps reporting.
+    if (noise) return {pace, false};
+    // With every pad's node watched, a report wakes the thread at once; the timeout only looks
+    // for pads plugged in.
+    if (!active && nodes.watched() == translator.open_count()) return {settings.idle_pace, true};
+    return {pace, true};
+}
+
+PadReader::Shared::Pumped PadReader::Shared::pump(PadTranslator& translator) {
     SDL_PumpEvents();
     const PadTranslator::Press press = [this](const KeyPress& key) { send(key); };
     constexpr int batch = 32;
     SDL_Event events[batch];
     int count = 0;
-    bool acted = false;
+    Pumped pumped;
     while ((count = SDL_PeepEvents(events, batch, SDL_GETEVENT, first_pad_event, last_pad_event)) >
            0) {
-        for (int i = 0; i < count; ++i) acted = translator.handle(events[i], press) || acted;
+        for (int i = 0; i < count; ++i) {
+            pumped.devices_changed = pumped.devices_changed || comes_or_goes(events[i]);
+            pumped.acted = translator.handle(events[i], press) || pumped.acted;
+        }
     }
     // The sound's device notices are read by no one. While the pads hold SDL's event queue open,
     // each of the sound's tries to open a device would add to it for good.
     SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
-    return acted;
+    return pumped;
 }
 
 void PadReader::Shared::send(const KeyPress& press) {
@@ -123,9 +178,17 @@ void PadReader::Shared::send(const KeyPress& press) {
     if (deliver) deliver(press);
 }
 
-bool PadReader::Shared::wait(std::chrono::milliseconds pace) {
-    std::unique_lock lock(state_mutex);
-    return !wake.wait_for(lock, pace, [this] { return stopping; });
+PadNodes::Wake PadReader::Shared::wait(const Wait& next) {
+    if (wake.fd() < 0) {
+        std::unique_lock lock(state_mutex);
+        const bool stop =
+            wake.condition().wait_for(lock, next.timeout, [this] { return stopping; });
+        return stop ? PadNodes::Wake::stop : PadNodes::Wake::timeout;
+    }
+    const PadNodes::Wake woke = nodes.wait(wake.fd(), next.timeout, next.listen);
+    if (woke != PadNodes::Wake::stop) return woke;
+    const std::lock_guard lock(state_mutex);
+    return stopping ? PadNodes::Wake::stop : PadNodes::Wake::timeout;
 }
 
 void PadReader::Shared::publish(bool up) {

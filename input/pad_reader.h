@@ -12,8 +12,11 @@ namespace zindrav {
 
 // Reads gamepads and dance mats on a thread of its own and hands each press, as the keyboard's
 // key press, to deliver (called on that thread). SDL gives no way to block until a pad speaks, so
-// the thread pumps SDL's events at a pace: fast while the player is using a pad, slower while a
-// pad lies untouched, and slowly without pads, to notice one being plugged in. Without pads, SDL
+// the thread blocks in poll() on the open pads' device nodes, opened a second time beside SDL's,
+// and pumps SDL's events when one is readable: an untouched pad wakes it only at the idle pace, to
+// notice a pad being plugged in. For a pad whose node cannot be opened (SDL's virtual pads have
+// none, or permission is denied) the thread pumps at a pace instead: fast while the player is
+// using a pad, slower while it lies untouched, and slowly without pads. Without pads, SDL
 // joystick support or permission to read them, nothing is delivered and nothing is printed.
 class PadReader {
   public:
@@ -21,16 +24,18 @@ class PadReader {
 
     struct Settings {
         // While the player uses a pad. A USB pad reports every 1 to 8 ms; the space press that is
-        // timed always comes right after the arrows, so it is read at this pace.
+        // timed always comes right after the arrows, so it is read at this pace; a pad with a node
+        // also wakes the thread as soon as it reports.
         std::chrono::milliseconds active_pace{4};
         // How long after the player's last action on a pad the fast pace lasts: through a round
         // and the pauses between rounds.
         std::chrono::milliseconds active_for{10'000};
-        // A pad plugged in but left alone. Each wake-up costs about as much as the pump itself, so
-        // this keeps an untouched pad's cost near that of none; the first press after the rest
-        // waits up to this long, and it is never the timed one.
+        // A pad without a node plugged in but left alone. Each wake-up costs about as much as the
+        // pump itself, so this keeps an untouched pad's cost near that of none; the first press
+        // after the rest waits up to this long, and it is never the timed one. Also the pace of a
+        // pad whose node keeps reporting while nobody touches it (a stick's noise).
         std::chrono::milliseconds resting_pace{100};
-        // No pad: how soon a pad plugged in is noticed.
+        // No pad, or only pads whose nodes are waited on: how soon a pad plugged in is noticed.
         std::chrono::milliseconds idle_pace{250};
         // Extra mappings in SDL's gamecontrollerdb.txt format; skipped when missing.
         std::string mapping_file;

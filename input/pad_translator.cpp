@@ -70,6 +70,16 @@ void PadTranslator::close_all() {
     m_devices.clear();
 }
 
+std::vector<std::pair<SDL_JoystickID, SDL_Joystick*>> PadTranslator::joysticks() const {
+    std::vector<std::pair<SDL_JoystickID, SDL_Joystick*>> joysticks;
+    for (const auto& [id, device] : m_devices) {
+        joysticks.emplace_back(id, device.controller
+                                       ? SDL_GameControllerGetJoystick(device.controller)
+                                       : device.joystick);
+    }
+    return joysticks;
+}
+
 void PadTranslator::add_controller(int device_index) {
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) return;

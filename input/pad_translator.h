@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "key_queue.h"
@@ -34,6 +35,8 @@ class PadTranslator {
     bool handle(const SDL_Event& event, const Press& press);
     void close_all();
     std::size_t open_count() const { return m_devices.size(); }
+    // The joystick under each open device, by SDL's instance id.
+    std::vector<std::pair<SDL_JoystickID, SDL_Joystick*>> joysticks() const;
 
   private:
     struct Device {

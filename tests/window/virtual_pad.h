@@ -53,7 +53,7 @@ class VirtualPad {
     // Each sets the state and waits until SDL's pump (the reader's thread) has taken it, so that
     // the next change is a change of its own.
     bool set_button(int button, bool down) {
-        SDL_JoystickSetVirtualButton(m_joystick, button, down ? 1 : 0);
+        put_button(button, down);
         return settled([&] { return SDL_JoystickGetButton(m_joystick, button) == (down ? 1 : 0); });
     }
     bool set_axis(int axis, Sint16 value) {
@@ -63,6 +63,10 @@ class VirtualPad {
     bool set_hat(int hat, Uint8 value) {
         SDL_JoystickSetVirtualHat(m_joystick, hat, value);
         return settled([&] { return SDL_JoystickGetHat(m_joystick, hat) == value; });
+    }
+    // Sets the state only, for SDL's next pump to take.
+    void put_button(int button, bool down) {
+        SDL_JoystickSetVirtualButton(m_joystick, button, down ? 1 : 0);
     }
     bool tap(int button) { return set_button(button, true) && set_button(button, false); }
 
