@@ -8,6 +8,8 @@ namespace {
 
 SoundOutput::Settings sound_settings(const DeviceSetup& setup) {
     SoundOutput::Settings settings;
+    settings.frequency = setup.sound_rate;
+    settings.buffer_frames = setup.buffer_frames;
     settings.identity = {.app_name = setup.app_name,
                          .icon_name = setup.icon_name,
                          .stream_name = setup.stream_name,

@@ -14,6 +14,9 @@ namespace zindrav {
 struct DeviceSetup {
     // Converted once, so that playing them costs no conversion; they must outlive the parts.
     std::vector<ByteView> sounds;
+    // The rate the sound device is asked for, and its buffer.
+    int sound_rate = 44100;
+    int buffer_frames = 512;
     std::string app_name;
     std::string icon_name;
     std::string stream_name;

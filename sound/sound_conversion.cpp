@@ -67,9 +67,15 @@ std::optional<Bytes> resample(ByteView samples, SDL_AudioFormat format, const Wa
     return out;
 }
 
-}  // namespace
+// What converting a checked sound to the device takes; nothing when it may not be converted.
+struct ConversionPlan {
+    WavSound sound;
+    SDL_AudioFormat format;
+    ByteView frames;  // the whole frames of the samples
+    bool needed;
+};
 
-std::optional<Bytes> convert_sound(ByteView wav, const DeviceFormat& device) {
+std::optional<ConversionPlan> plan_conversion(ByteView wav, const DeviceFormat& device) {
     const auto sound = check_wav(wav);
     if (!sound) return std::nullopt;
     const auto format = sdl_format(*sound);
@@ -82,17 +88,29 @@ std::optional<Bytes> convert_sound(ByteView wav, const DeviceFormat& device) {
                           static_cast<Uint8>(device.channels), device.frequency) < 0) {
         return std::nullopt;
     }
-    // Whole frames only; a ragged tail would shift the channels of what follows.
-    const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
-    const std::size_t length = sound->samples.size() / frame * frame;
     const ConversionTarget target{device.frequency, device.channels,
                                   SDL_AUDIO_BITSIZE(device.format)};
     if (!conversion_allowed(*sound, target, cvt.len_mult)) return std::nullopt;
-    if (!cvt.needed) {
-        return Bytes(sound->samples.begin(),
-                     sound->samples.begin() + static_cast<std::ptrdiff_t>(length));
-    }
-    return resample(ByteView(sound->samples.data(), length), *format, *sound, device);
+    // Whole frames only; a ragged tail would shift the channels of what follows.
+    const std::size_t frame = sound->channels * (sound->bits_per_sample / 8u);
+    const std::size_t length = sound->samples.size() / frame * frame;
+    return ConversionPlan{*sound, *format, ByteView(sound->samples.data(), length),
+                          cvt.needed != 0};
+}
+
+}  // namespace
+
+std::optional<Bytes> convert_sound(ByteView wav, const DeviceFormat& device) {
+    const auto plan = plan_conversion(wav, device);
+    if (!plan) return std::nullopt;
+    if (!plan->needed) return Bytes(plan->frames.begin(), plan->frames.end());
+    return resample(plan->frames, plan->format, plan->sound, device);
+}
+
+std::optional<ByteView> playable_as_is(ByteView wav, const DeviceFormat& device) {
+    const auto plan = plan_conversion(wav, device);
+    if (!plan || plan->needed || plan->frames.empty()) return std::nullopt;
+    return plan->frames;
 }
 
 }  // namespace zindrav

@@ -12,7 +12,6 @@ namespace zindrav {
 
 namespace {
 
-constexpr int requested_frequency = 44100;
 
 constexpr int device_channels = 2;
 constexpr int bytes_per_frame = device_channels * 2;
@@ -68,11 +67,11 @@ void name_sound_stream(const StreamIdentity& identity) {
     set_stream_environment(identity);
 }
 
-std::optional<DeviceFormat> open_sound_device(int buffer_frames, VoiceMixer& mixer) {
+std::optional<DeviceFormat> open_sound_device(int frequency, int buffer_frames, VoiceMixer& mixer) {
     keep_alsa_quiet();
     if (!start_audio()) return std::nullopt;
     SDL_AudioSpec wanted{};
-    wanted.freq = requested_frequency;
+    wanted.freq = frequency;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = device_channels;
     wanted.samples = static_cast<Uint16>(buffer_frames);

@@ -23,7 +23,7 @@ void name_sound_stream(const StreamIdentity& identity);
 // Starts SDL's audio and opens a device that plays what the mixer mixes. May block for as long as
 // a stalled sound server makes it wait, so it belongs off the event thread. Nothing when no
 // device opens. The mixer must outlive the device.
-std::optional<DeviceFormat> open_sound_device(int buffer_frames, VoiceMixer& mixer);
+std::optional<DeviceFormat> open_sound_device(int frequency, int buffer_frames, VoiceMixer& mixer);
 // True once SDL has given up the open device: the server died or the device went away.
 bool sound_device_lost();
 // Closes the device, after which the mixer is no longer called, and SDL's audio. May block while

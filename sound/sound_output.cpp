@@ -34,6 +34,14 @@ std::optional<Converted> convert(ByteView wav, const DeviceFormat& device) {
     return Converted{wav.data(), wav.size(), std::make_unique<MixSound>(std::move(*samples))};
 }
 
+// A preloaded sound outlives the output, so one already in the device's format is played from
+// where it is, at no cost in memory.
+std::optional<Converted> prepare(ByteView wav, const DeviceFormat& device) {
+    if (const auto as_is = playable_as_is(wav, device))
+        return Converted{wav.data(), wav.size(), std::make_unique<MixSound>(*as_is)};
+    return convert(wav, device);
+}
+
 }  // namespace
 
 // Everything the keeper thread touches. The thread holds a share of it, so that a keeper that
@@ -103,7 +111,7 @@ void SoundOutput::Shared::run() {
 }
 
 void SoundOutput::Shared::open_device() {
-    const auto opened = open_sound_device(settings.buffer_frames, mixer);
+    const auto opened = open_sound_device(settings.frequency, settings.buffer_frames, mixer);
     if (!opened) return;
     std::vector<ByteView> todo;
     {
@@ -119,7 +127,7 @@ void SoundOutput::Shared::open_device() {
     // Resampling is the slow part: done unlocked, while play() still drops what it is given.
     std::vector<Converted> fresh;
     for (ByteView wav : todo) {
-        if (auto converted = convert(wav, *opened)) fresh.push_back(std::move(*converted));
+        if (auto converted = prepare(wav, *opened)) fresh.push_back(std::move(*converted));
     }
     // Resampling leaves large freed buffers behind; hand them back rather than keep them all run.
     malloc_trim(0);
@@ -156,7 +164,7 @@ Converted* SoundOutput::Shared::find_preloaded(ByteView wav) {
 void SoundOutput::Shared::convert_missing_preloads() {
     for (ByteView wav : sources) {
         if (find_preloaded(wav)) continue;
-        if (auto converted = convert(wav, samples_format))
+        if (auto converted = prepare(wav, samples_format))
             preloaded.push_back(std::move(*converted));
     }
 }

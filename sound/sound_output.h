@@ -20,6 +20,9 @@ class SoundOutput {
     using DeviceFormat = zindrav::DeviceFormat;
 
     struct Settings {
+        // The rate the device is asked for. Sounds of another rate are converted when they are
+        // loaded; the sound server takes any rate, and SDL may give the device's own instead.
+        int frequency = 44100;
         // 512 frames is about 11 ms at 44.1 kHz: a click is heard with its key.
         int buffer_frames = 512;
         // How long after a failed open, or a lost device, the next open is tried.
@@ -30,7 +33,8 @@ class SoundOutput {
     };
 
     // Starts opening the device; the given sounds (see preload) are converted once it is open.
-    // The bytes must outlive the output.
+    // The bytes must outlive the output: a sound already in the device's format is played from
+    // them.
     explicit SoundOutput(std::vector<ByteView> preloads = {});
     SoundOutput(std::vector<ByteView> preloads, Settings settings);
     // Closes as close() does with its default limit.

@@ -10,10 +10,15 @@
 namespace zindrav {
 
 // A sound in the device's format, ready to mix: interleaved signed 16-bit samples in the
-// machine's byte order.
+// machine's byte order, held here or, when a WAV file needed no conversion, left in it.
 struct MixSound {
-    explicit MixSound(Bytes s) : samples(std::move(s)) {}
-    Bytes samples;
+    explicit MixSound(Bytes converted) : storage(std::move(converted)), samples(storage) {}
+    explicit MixSound(ByteView as_is) : samples(as_is) {}
+    MixSound(const MixSound&) = delete;
+    MixSound& operator=(const MixSound&) = delete;
+
+    const Bytes storage;
+    const ByteView samples;
     // Voices playing it and requests to play it not yet taken up; it may be freed at 0.
     std::atomic<int> users{0};
 };

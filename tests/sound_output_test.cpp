@@ -136,6 +136,32 @@ TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
     EXPECT_NEAR(static_cast<double>(loud), 4410.0, 60.0);
 }
 
+// At the rate of the game's long sounds, those play from their own bytes (no copy is kept), and a
+// sound of another rate is converted to the device.
+TEST_F(DiskOutputTest, AtTheSoundsOwnRateTheyPlayFromTheirBytesAndOthersAreConverted) {
+    Bytes low = constant_wav(22050, 2205, 900);        // 100 ms
+    const Bytes click = constant_wav(44100, 441, 50);  // 10 ms
+    SoundOutput::Settings settings;
+    settings.frequency = 22050;
+    settings.buffer_frames = 256;
+    {
+        SoundOutput output({low, click}, settings);
+        ASSERT_TRUE(output.wait_until_open(open_limit));
+        ASSERT_EQ(output.device_format()->frequency, 22050);
+        // A change to the file's bytes after loading is heard: nothing was copied.
+        for (std::size_t i = 44; i + 1 < low.size(); i += 2) low[i] = 0x90;  // 900 becomes 912
+        output.play(low);
+        ASSERT_TRUE(wait_until_quiet(output));
+        output.play(click);
+        ASSERT_TRUE(wait_until_quiet(output));
+    }
+    const auto left = left_channel();
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{912}), 2205);
+    const auto clicked =
+        std::count_if(left.begin(), left.end(), [](std::int16_t s) { return s > 25 && s < 100; });
+    EXPECT_NEAR(static_cast<double>(clicked), 220.0, 10.0);
+}
+
 // A sound server that starts after the game: the disk driver cannot open its file until the
 // folder exists, and the output keeps trying until it can. Plays meanwhile never wait: they are
 // dropped, not kept back to sound once the device opens.

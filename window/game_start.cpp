@@ -6,6 +6,7 @@
 #include "application_setup.h"
 #include "built_in_media.h"
 #include "decoration_choice.h"
+#include "device_rate.h"
 #include "first_frame.h"
 #include "late_devices.h"
 #include "mapping_file.h"
@@ -19,7 +20,13 @@ constexpr std::chrono::milliseconds pads_stop_limit{200};
 constexpr std::chrono::milliseconds sound_close_limit{200};
 
 DeviceSetup device_setup() {
-    return {.sounds = all_sounds(built_in_media()),
+    const std::vector<ByteView> sounds = all_sounds(built_in_media());
+    // All but the short click are at 22.05 kHz: a device at that rate plays them from where they
+    // are, and only the click is converted, instead of 1.9 MB of long sounds kept at 44.1 kHz.
+    const int rate = static_cast<int>(dominant_sample_rate(sounds).value_or(44100));
+    return {.sounds = sounds,
+            .sound_rate = rate,
+            .buffer_frames = buffer_frames_for(rate),
             .app_name = application_name,
             .icon_name = desktop_file_name,
             .stream_name = "Game sounds",
