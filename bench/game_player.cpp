@@ -1,8 +1,9 @@
 // The game's SoundOutput as a player for the sound benchmark (see player_protocol.h).
-//   bench_game_player FRAMES WAV...
+//   bench_game_player FRAMES[@RATE] WAV...   (RATE: the device rate asked for, 44100 unless given)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     SoundOutput::Settings settings;
     settings.buffer_frames = std::atoi(argv[1]);
+    if (const char* at = std::strchr(argv[1], '@')) settings.frequency = std::atoi(at + 1);
     std::vector<std::vector<std::uint8_t>> files;
     for (int i = 2; i < argc; ++i) files.push_back(read_file(argv[i]));
     std::vector<ByteView> sounds;

@@ -5,6 +5,7 @@
 // compare the ratios); gaps are quiet stretches and jumps inside a steady 1 s tone.
 //   bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N]
 //                      [--frames 512,1024] [--load N] [--servers pipewire,pulseaudio]
+#include <algorithm>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,7 +57,8 @@ struct Options {
     int clicks = 8;
     int tones = 5;
     int load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    std::vector<int> frames;
+    // Buffer frames of the game's output, each with the device rate after an @ when not 44.1 kHz.
+    std::vector<std::string> frames;
     std::vector<ServerKind> servers;
 };
 
@@ -260,16 +262,16 @@ void report(ServerKind kind, const std::vector<Candidate>& candidates,
     std::fflush(stdout);
 }
 
-std::vector<int> parse_list(const std::string& text) {
-    std::vector<int> values;
+std::vector<std::string> parse_list(const std::string& text) {
+    std::vector<std::string> values;
     std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) values.push_back(std::stoi(item));
+    for (std::string item; std::getline(in, item, ',');) values.push_back(item);
     return values;
 }
 
 constexpr const char* usage =
     "bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N] "
-    "[--frames 512,1024] [--load N] [--servers pipewire,pulseaudio]";
+    "[--frames 256@22050,512,1024] [--load N] [--servers pipewire,pulseaudio]";
 
 Options parse(int argc, char** argv) {
     if (argc < 3) {
@@ -279,7 +281,8 @@ Options parse(int argc, char** argv) {
     Options options;
     options.game_player = argv[1];
     options.reference = argv[2];
-    std::string frames = "512,1024";
+    // 256 frames at 22.05 kHz is how the game plays its own sounds.
+    std::string frames = "256@22050,512,1024";
     std::string servers = "pipewire,pulseaudio";
     zindrav::read_options_or_exit(argc, argv, 3,
                                   {{"--rounds", &options.rounds},
@@ -311,10 +314,12 @@ int main(int argc, char** argv) {
 
     std::vector<Candidate> candidates = {
         {"SDL2_mixer 512 (reference)", "mixer_512", {options.reference, hit, tone}}};
-    for (int frames : options.frames)
-        candidates.push_back({"game " + std::to_string(frames),
-                              "game_" + std::to_string(frames),
-                              {options.game_player, std::to_string(frames), hit, tone}});
+    for (const std::string& frames : options.frames) {
+        std::string id = frames;
+        std::replace(id.begin(), id.end(), '@', '_');
+        candidates.push_back({"game " + frames, "game_" + id,
+                              {options.game_player, frames, hit, tone}});
+    }
 
     std::mt19937 random(10);
     for (ServerKind kind : options.servers) {
