@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "built_in_media.h"
+#include "device_rate.h"
 #include "sound_output.h"
 #include "stats.h"
 
@@ -18,7 +19,11 @@ int main() {
     const char* asked = std::getenv("SDL_AUDIODRIVER");
     const Media media = built_in_media();
     // The device opens on a thread of its own; a driver that opens at all does so well within this.
-    SoundOutput sound(all_sounds(media));
+    // Asked for as the game asks: at the rate of most of its sound, with a buffer of that length.
+    SoundOutput::Settings settings;
+    settings.frequency = static_cast<int>(dominant_sample_rate(all_sounds(media)).value_or(44100));
+    settings.buffer_frames = buffer_frames_for(settings.frequency);
+    SoundOutput sound(all_sounds(media), settings);
     if (!sound.wait_until_open(std::chrono::seconds(5))) {
         std::printf("sound, driver %s: no device could be opened\n",
                     asked ? asked : "(SDL's choice)");
@@ -60,7 +65,8 @@ int main() {
         median(preloaded), percentile(preloaded, 99), maximum(preloaded), preloaded.size());
     std::printf("  play, sound not preloaded: median %.2f us  p99 %.2f us\n", median(converted),
                 percentile(converted, 99));
-    std::printf("  output buffer: %d frames = %.2f ms (512 frames asked)\n", frames, buffer_ms);
+    std::printf("  output buffer: %d frames = %.2f ms (%d frames asked)\n", frames, buffer_ms,
+                settings.buffer_frames);
     std::printf("RESULT sound driver=%s play_median_us=%.2f buffer_frames=%d buffer_ms=%.2f\n",
                 driver, median(preloaded), frames, buffer_ms);
     sound.close();
