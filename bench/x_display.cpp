@@ -1,5 +1,7 @@
 #include "x_display.h"
 
+#include "waiting.h"
+
 #include <sys/wait.h>
 
 #include <chrono>
@@ -12,29 +14,10 @@ namespace zindrav::bench {
 
 namespace {
 
-using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
-
-constexpr milliseconds start_limit{15'000};
-constexpr milliseconds query_limit{2'000};
-constexpr milliseconds poll_period{50};
-
-template <typename Condition>
-bool wait_until(Condition condition, milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(poll_period);
-    }
-}
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using sound_server::query_limit;
+using sound_server::read_whole;
+using sound_server::start_limit;
+using sound_server::wait_until;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "sound_server.h"
 
+#include "waiting.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -11,39 +13,17 @@
 
 namespace zindrav::sound_server {
 
-namespace {
-
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
-constexpr milliseconds start_limit{15'000};
-constexpr milliseconds query_limit{2'000};
-constexpr milliseconds poll_period{50};
+namespace {
 
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
-template <typename Condition>
-bool wait_until(Condition condition, milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(poll_period);
-    }
-}
-
 bool succeeded(const CommandResult& result) {
     return result.status && WIFEXITED(*result.status) && WEXITSTATUS(*result.status) == 0;
-}
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Only what the pulse protocol needs, and no cookie: clients of a test server need none.
