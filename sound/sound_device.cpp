@@ -1,8 +1,13 @@
 #include "sound_device.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <SDL.h>
 
@@ -11,7 +16,6 @@
 namespace zindrav {
 
 namespace {
-
 
 constexpr int device_channels = 2;
 constexpr int bytes_per_frame = device_channels * 2;
@@ -86,6 +90,17 @@ std::optional<DeviceFormat> open_sound_device(int frequency, int buffer_frames, 
     }
     SDL_PauseAudioDevice(g_device, 0);
     return DeviceFormat{got.freq, got.format, got.channels};
+}
+
+bool named_sound_server_missing() {
+    const char* server = std::getenv("PULSE_SERVER");
+    if (!server) return false;
+    const std::string_view given(server);
+    // Only a local socket can be looked for without waiting on anything.
+    if (!given.starts_with("unix:")) return false;
+    const std::string socket(given.substr(5));
+    struct stat info {};
+    return stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode);
 }
 
 bool sound_device_lost() {

@@ -24,6 +24,8 @@ void name_sound_stream(const StreamIdentity& identity);
 // a stalled sound server makes it wait, so it belongs off the event thread. Nothing when no
 // device opens. The mixer must outlive the device.
 std::optional<DeviceFormat> open_sound_device(int frequency, int buffer_frames, VoiceMixer& mixer);
+// True when PULSE_SERVER names a local socket that is not there (yet). Never waits.
+bool named_sound_server_missing();
 // True once SDL has given up the open device: the server died or the device went away.
 bool sound_device_lost();
 // Closes the device, after which the mixer is no longer called, and SDL's audio. May block while

@@ -111,6 +111,9 @@ void SoundOutput::Shared::run() {
 }
 
 void SoundOutput::Shared::open_device() {
+    // A server named by PULSE_SERVER is waited for: SDL would otherwise open ALSA's default
+    // meanwhile, whose stream through ALSA's plug-in stayed silent once the server was up.
+    if (named_sound_server_missing()) return;
     const auto opened = open_sound_device(settings.frequency, settings.buffer_frames, mixer);
     if (!opened) return;
     std::vector<ByteView> todo;

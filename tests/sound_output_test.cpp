@@ -8,6 +8,10 @@
 #include <iterator>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <SDL_audio.h>
 
 #include "constant_wav.h"
@@ -187,6 +191,27 @@ TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreD
     const auto left = left_channel();
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{700}), 441);
+}
+
+// A server named by PULSE_SERVER is waited for, so that SDL does not open another driver meanwhile:
+// no device opens until its socket is there.
+TEST_F(DiskOutputTest, ANamedSoundServerIsWaitedForBeforeAnyDeviceOpens) {
+    const auto socket_path = dir / "native";
+    setenv("PULSE_SERVER", ("unix:" + socket_path.string()).c_str(), 1);
+    SoundOutput::Settings settings;
+    settings.retry_interval = 20ms;
+    SoundOutput output({}, settings);
+    EXPECT_FALSE(output.wait_until_open(300ms));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(output.wait_until_open(open_limit));
+    EXPECT_TRUE(output.close());
+    ::close(listener);
+    unsetenv("PULSE_SERVER");
 }
 
 TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {

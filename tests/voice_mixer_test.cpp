@@ -10,7 +10,7 @@ namespace {
 
 Bytes samples_of(std::vector<std::int16_t> values) {
     Bytes bytes(values.size() * 2);
-    std::memcpy(bytes.data(), values.data(), bytes.size());
+    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
     return bytes;
 }
 
