@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace zindrav {
@@ -17,7 +18,10 @@ class FirstFrameWatch : public QObject {
     FirstFrameWatch(QWidget& window, std::function<void()> then)
         : QObject(&window), m_window(window), m_then(std::move(then)) {
         qApp->installEventFilter(this);
-        QTimer::singleShot(latest_ms, this, [this] { run(); });
+        // A timer of its own, not a single shot: it goes with the window if that closes first.
+        m_latest.setSingleShot(true);
+        QObject::connect(&m_latest, &QTimer::timeout, this, [this] { run(); });
+        m_latest.start(latest_ms);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -25,13 +29,15 @@ class FirstFrameWatch : public QObject {
             static_cast<QWidget*>(watched)->window() == &m_window) {
             qApp->removeEventFilter(this);
             // After the paint has been flushed to the screen.
-            QTimer::singleShot(0, this, [this] { run(); });
+            QMetaObject::invokeMethod(
+                this, [this] { run(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
   private:
     void run() {
+        m_latest.stop();
         if (!m_then) return;
         qApp->removeEventFilter(this);
         const auto then = std::move(m_then);
@@ -41,6 +47,7 @@ class FirstFrameWatch : public QObject {
 
     QWidget& m_window;
     std::function<void()> m_then;
+    QTimer m_latest;
 };
 
 }  // namespace
