@@ -227,12 +227,6 @@ TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     EXPECT_FALSE(output.device_format());
 }
 
-}  // namespace
-}  // namespace zindrav
-
-namespace zindrav {
-namespace {
-
 // Resampling must keep a sound's length and level: SDL's stream keeps back the tail of what it is
 // given unless it is pushed out.
 TEST(SoundConversion, ResampledSoundsKeepTheirLengthAndLevel) {
