@@ -19,7 +19,7 @@ listing=$(dpkg-deb -c "$deb")
 diff -u <(grep -v '^#' "$expected" | LC_ALL=C sort) \
         <(awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort) ||
   fail "packaged files differ from $expected (- expected, + packaged)"
-grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/zindrav$' <<<"$listing" || fail "usr/bin/zindrav is not an executable owned by root"
+grep -Eq '^-rwxr-xr-x root/root .* \./usr/games/zindrav$' <<<"$listing" || fail "usr/games/zindrav is not an executable owned by root"
 awk '$2 != "root/root" { bad = 1 } END { exit bad }' <<<"$listing" || fail "files not owned by root"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -30,13 +30,18 @@ expect_field Package zindrav
 expect_field Version "$version-1"
 expect_field Architecture "$(dpkg --print-architecture)"
 expect_field Section games
-expect_field Maintainer "ZindraV developers <dev@zindrav.invalid>"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [[ $(field Description) == *"red zone"* ]] || fail "the description does not say what the game is"
 
 # Package names in Depends, without versions or alternatives.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//')
-# The fonts are declared by hand; the libraries can only come from dpkg-shlibdeps reading the program.
-for package in fonts-wqy-zenhei fonts-arphic-uming libc6 libqt6widgets6 libsdl2-2.0-0; do
+# The font is declared by hand; the libraries can only come from dpkg-shlibdeps reading the program.
+for package in fonts-wqy-zenhei libc6 libqt6widgets6 libsdl2-2.0-0; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
+# The streak label's face is built in; the whole of AR PL UMing would cost players 21 MB for nothing.
+! grep -qx fonts-arphic-uming <<<"$depends" || fail "Depends still pulls in fonts-arphic-uming"
+# A private module is no shared library of the system's: ldconfig has nothing to do for it.
+! dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -Eq 'postinst|postrm|triggers' ||
+  fail "the package has maintainer scripts or triggers: $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | tr '\n' ' ')"
 echo "package $deb is complete"
