@@ -19,9 +19,9 @@ entry=share/applications/$app_id.desktop
 key() { sed -n "s/^$1=//p" "$entry"; }
 
 program=$(key Exec)
-[ -x "bin/$program" ] || fail "Exec=$program is not an installed program"
+[ -x "games/$program" ] || fail "Exec=$program is not an installed program"
 # The shell matches the running window to its entry by the name the program announces.
-grep -qF "$app_id" "bin/$program" || fail "bin/$program does not announce itself as $app_id"
+grep -qF "$app_id" "games/$program" || fail "games/$program does not announce itself as $app_id"
 [ "$(key StartupWMClass)" = "$program" ] || fail "StartupWMClass is not $program, the window class Qt gives it"
 
 icon=$(key Icon)
