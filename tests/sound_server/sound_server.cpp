@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +36,18 @@ constexpr const char* pulseaudio_script =
 const std::string null_sink_node =
     "{ factory.name=support.null-audio-sink node.name=cap media.class=Audio/Sink "
     "object.linger=true audio.position=[FL FR] audio.rate=48000 }";
+
+// WirePlumber's Bluetooth monitor starts its logind plugin, which fails where nothing made
+// /run/systemd/seats (no systemd, a fresh chroot); WirePlumber then exits, and without it no
+// default sink can be set. A test server needs no Bluetooth. Read after 50-bluez-config.lua and
+// before 90-enable-all.lua, which starts the monitor.
+constexpr const char* no_bluetooth_config = "bluez_monitor.enabled = false\n";
+
+void write_session_manager_config(const std::string& config_home) {
+    const auto dir = std::filesystem::path(config_home) / "wireplumber" / "bluetooth.lua.d";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "80-no-bluetooth.lua") << no_bluetooth_config;
+}
 
 }  // namespace
 
@@ -96,6 +109,7 @@ void SoundServer::start_pipewire() {
     if (!wait_until([&] { return exists(runtime_dir() + "/pipewire-0"); }, start_limit)) {
         throw std::runtime_error("pipewire did not start:\n" + logs());
     }
+    write_session_manager_config(runtime_dir() + "/home/.config");
     m_session_manager = launch("wireplumber", {"wireplumber"});
     start_pulse_process();
     wait_until_ready(true);
@@ -130,7 +144,9 @@ void SoundServer::wait_until_ready(bool make_sink) {
         throw std::runtime_error("the null sink never appeared:\n" + logs());
     }
     const auto set = run_client({"pactl", "set-default-sink", sink_name}, query_limit);
-    if (!succeeded(set)) throw std::runtime_error("pactl set-default-sink failed:\n" + set.output);
+    if (!succeeded(set)) {
+        throw std::runtime_error("pactl set-default-sink failed:\n" + set.output + logs());
+    }
 }
 
 bool SoundServer::sink_exists() const {
