@@ -80,9 +80,12 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-void TitleBar::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) update();
+bool TitleBar::event(QEvent* event) {
+    // A child widget hears of its window's activation only through these (the window itself gets
+    // ActivationChange as well); the bar is drawn in the active or inactive colours.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QWidget::event(event);
 }
 
 }  // namespace zindrav
