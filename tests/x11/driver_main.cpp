@@ -458,10 +458,15 @@ struct FrameCheck {
         return std::labs(o.width - std::lround(446 * scale)) <= slack() &&
                std::labs(o.height - std::lround(223 * scale)) <= slack();
     }
+    // Centred on an axis where the frame fits the screen; on one where it does not, its start
+    // (the title bar's, with the window menu) on the screen's edge.
     bool centred(const Outer& o) const {
         const double limit = 0.5 + static_cast<double>(slack());
-        return std::fabs(static_cast<double>(o.left) - (screen.width - o.width) / 2.0) <= limit &&
-               std::fabs(static_cast<double>(o.top) - (screen.height - o.height) / 2.0) <= limit;
+        const auto placed = [limit](long start, long span, long screen_span) {
+            if (span > screen_span) return start == 0;
+            return std::fabs(static_cast<double>(start) - (screen_span - span) / 2.0) <= limit;
+        };
+        return placed(o.left, o.width, screen.width) && placed(o.top, o.height, screen.height);
     }
 };
 
