@@ -20,13 +20,18 @@ bool text_fits(const QFont& font, const QString& text, QSize box, bool word_wrap
     return needed.width() <= box.width() && needed.height() <= box.height();
 }
 
-QFont label_font(const QFont& desktop, const QString& text, QSize box, bool word_wrap) {
-    QFont font = desktop;
-    for (int px = design_text_px; px >= least_text_px; --px) {
-        font.setPixelSize(px);
-        if (text_fits(font, text, box, word_wrap)) break;
+QFont fitted_font(const QFont& font, int largest_px, const QString& text, QSize box,
+                  bool word_wrap) {
+    QFont fitted = font;
+    for (int px = largest_px; px >= least_text_px; --px) {
+        fitted.setPixelSize(px);
+        if (text_fits(fitted, text, box, word_wrap)) break;
     }
-    return font;
+    return fitted;
+}
+
+QFont label_font(const QFont& desktop, const QString& text, QSize box, bool word_wrap) {
+    return fitted_font(desktop, design_text_px, text, box, word_wrap);
 }
 
 }  // namespace zindrav

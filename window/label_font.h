@@ -16,6 +16,11 @@ inline constexpr int design_text_px = 12;
 // fits the box whole.
 bool text_fits(const QFont& font, const QString& text, QSize box, bool word_wrap);
 
+// The font at the largest pixel size up to `largest_px` at which the text fits the box (the least
+// legible size if none does).
+QFont fitted_font(const QFont& font, int largest_px, const QString& text, QSize box,
+                  bool word_wrap);
+
 // The desktop's family at the design's pixel size, or at the largest smaller size at which the
 // text fits the box, should that family's lines be taller than the design's. Pixel sizes scale
 // with the window (QT_SCALE_FACTOR), not with the desktop's font size.

@@ -157,5 +157,25 @@ TEST_F(TitleBarTest, CaptionAndGlyphsFollowTheWindowsActivation) {
     }
 }
 
+// The caption takes the desktop's font, but never one whose lines the bar cannot hold.
+TEST(TitleBarFont, CaptionKeepsTheDesktopsSizeWhereTheBarHoldsIt) {
+    const QFont saved = QApplication::font();
+    for (int points : {9, 11, 24, 36}) {
+        QApplication::setFont(QFont(saved.family(), points));
+        const int desktop_px = QFontInfo(QApplication::font()).pixelSize();
+        RecordingSound sound;
+        Game game(sound);
+        game.window().show_title_bar();
+        const auto* bar = game.window().findChild<TitleBar*>(QStringLiteral("title_bar"));
+        const QFontMetrics metrics = bar->fontMetrics();
+        EXPECT_LE(metrics.height(), TitleBar::height_px - 2) << points << " pt";
+        if (QFontMetrics(QApplication::font()).height() <= TitleBar::height_px - 6) {
+            EXPECT_EQ(QFontInfo(bar->font()).pixelSize(), desktop_px) << points << " pt";
+        }
+        EXPECT_EQ(QFontInfo(bar->font()).family(), QFontInfo(QApplication::font()).family());
+    }
+    QApplication::setFont(saved);
+}
+
 }  // namespace
 }  // namespace zindrav::testing
