@@ -18,22 +18,16 @@ TEST(DecorationChoice, WaylandIsConsideredWhereQtMayPickIt) {
         {{.variable = "wayland-egl"}, true},
         {{.variable = "xcb;wayland"}, true},
         {{.variable = "xcb"}, false},
-        {{.variable = "offscreen", .session_type = "wayland"}, false},
-        // The argument wins over the variable, the variable over the session.
+        {{.variable = "offscreen"}, false},
+        // The argument wins over the variable.
         {{.argument = "wayland", .variable = "xcb"}, true},
         {{.argument = "xcb", .variable = "wayland"}, false},
-        {{.session_type = "wayland", .desktops = "KDE:plasmawayland"}, true},
-        {{.session_type = "x11", .desktops = "KDE:plasma"}, false},
-        // Qt 6.4 stays on X11 in a GNOME Wayland session unless asked by name.
-        {{.session_type = "wayland", .desktops = "ubuntu:GNOME:"}, false},
-        {{.variable = "wayland", .session_type = "wayland", .desktops = "GNOME:gnome"}, true},
-        {{}, false},
+        // Unless told, Qt tries Wayland first in any session, GNOME's too: the compositor decides.
+        {{}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(may_choose_wayland(c.request), c.may_be_wayland)
-            << "argument '" << c.request.argument << "', variable '" << c.request.variable
-            << "', session '" << c.request.session_type << "', desktops '" << c.request.desktops
-            << "'";
+            << "argument '" << c.request.argument << "', variable '" << c.request.variable << "'";
     }
 }
 

@@ -3,14 +3,18 @@
 #include <QApplication>
 
 #include "colour_value.h"
+#include "label_font.h"
 #include "rule_tables.h"
 
 namespace zindrav {
 
 namespace {
 
-QFont design_font(design::Font font) {
-    if (font != design::Font::song_16_bold) return QApplication::font();
+QFont design_font(const design::Control& control, const QString& text) {
+    if (control.font != design::Font::song_16_bold) {
+        return label_font(QApplication::font(), text, QSize(control.width, control.height),
+                          control.word_wrap);
+    }
     // "宋体" is mapped to an installed Song face at start-up.
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(16);
@@ -60,7 +64,7 @@ QLabel* make_plain_label(QWidget* parent, const design::Control& control) {
 QLabel* make_transparent_label(QWidget* parent, const design::Control& control) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(design_font(control.font));
+    label->setFont(design_font(control, display_text(control.text)));
     QPalette shades = label->palette();
     const design::Rgb& c = control.text_colour;
     shades.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));

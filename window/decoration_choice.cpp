@@ -1,7 +1,6 @@
 #include "decoration_choice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,12 +11,6 @@ namespace zindrav {
 namespace {
 
 constexpr const char* decoration_variable = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
@@ -43,8 +36,7 @@ bool may_choose_wayland(const PlatformRequest& request) {
     };
     if (!request.argument.empty()) return names_wayland(request.argument);
     if (!request.variable.empty()) return names_wayland(request.variable);
-    return request.session_type == "wayland" &&
-           lower(request.desktops).find("gnome") == std::string::npos;
+    return true;
 }
 
 bool offers_server_side_decorations(const std::vector<std::string>& globals) {
@@ -56,8 +48,6 @@ bool take_over_title_bar(int argc, char** argv) {
     const PlatformRequest request{
         .argument = platform_argument(argc, argv),
         .variable = variable("QT_QPA_PLATFORM"),
-        .session_type = variable("XDG_SESSION_TYPE"),
-        .desktops = variable("XDG_CURRENT_DESKTOP") + ":" + variable("XDG_SESSION_DESKTOP"),
     };
     if (!may_choose_wayland(request)) return false;
     const auto globals = wayland_global_names();

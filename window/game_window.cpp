@@ -11,6 +11,7 @@
 #include "colour_value.h"
 #include "control_names.h"
 #include "control_widgets.h"
+#include "window_placement.h"
 
 namespace zindrav {
 
@@ -200,11 +201,9 @@ void GameWindow::centre_on_screen() {
     if (on_wayland()) return;
     const QScreen* shown_on = screen();
     if (!shown_on) return;
-    const QRect area = shown_on->geometry();
-    const QSize outer = frameGeometry().size();
     // The window's place is its frame's top-left corner.
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    move(
+        centred_place(shown_on->geometry(), shown_on->availableGeometry(), frameGeometry().size()));
 }
 
 void GameWindow::fit_to_frame() {

@@ -8,12 +8,16 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "label_font.h"
+
 namespace zindrav {
 
 namespace {
 
 constexpr int icon_px = 16;
 constexpr int edge_gap = 6;
+// Above and below the caption's line.
+constexpr int caption_margin = 3;
 
 }  // namespace
 
@@ -27,6 +31,11 @@ TitleBar::TitleBar(QWidget* window)
     connect(m_minimise, &QAbstractButton::clicked, window, &QWidget::showMinimized);
     connect(m_close, &QAbstractButton::clicked, window, &QWidget::close);
     setFixedHeight(height_px);
+    // The desktop's font, unless its lines are taller than the bar holds (a theme's 24 pt); the
+    // caption is elided to the bar's width, never wrapped.
+    const QFontInfo desktop(font());
+    setFont(fitted_font(font(), desktop.pixelSize(), window->windowTitle(),
+                        QSize(QWIDGETSIZE_MAX, height_px - 2 * caption_margin), false));
 }
 
 void TitleBar::resizeEvent(QResizeEvent*) {
@@ -80,9 +89,12 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-void TitleBar::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) update();
+bool TitleBar::event(QEvent* event) {
+    // A child widget hears of its window's activation only through these (the window itself gets
+    // ActivationChange as well); the bar is drawn in the active or inactive colours.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QWidget::event(event);
 }
 
 }  // namespace zindrav

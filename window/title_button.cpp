@@ -31,6 +31,13 @@ QColor TitleButton::face() const {
     return Qt::transparent;
 }
 
+bool TitleButton::event(QEvent* event) {
+    // The glyph takes the window's active or inactive colour.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QAbstractButton::event(event);
+}
+
 void TitleButton::enterEvent(QEnterEvent* event) {
     m_hovered = true;
     update();

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QScreen>
 
 #include "title_bar.h"
 #include "window_design.h"
@@ -24,6 +25,22 @@ class TitleBarTest : public ::testing::Test {
     }
     QColor colour_at_centre(QWidget* widget) {
         return widget->grab().toImage().pixelColor(widget->rect().center());
+    }
+
+    // What the window system was last given to show of the bar: the window's backing store, not
+    // a fresh rendering, so a repaint that never came is seen.
+    QImage shown(QWidget* part) {
+        const QImage whole = window().screen()->grabWindow(window().winId()).toImage();
+        return whole.copy(QRect(part->mapTo(&window(), QPoint(0, 0)), part->size()));
+    }
+    // The darkest grey of the pixels in the rectangle: the ink of a text or glyph on the bar.
+    static int darkest(const QImage& image, QRect within) {
+        int least = 255;
+        for (int y = within.top(); y <= within.bottom(); ++y) {
+            for (int x = within.left(); x <= within.right(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        }
+        return least;
     }
 
     RecordingSound sound;
@@ -101,6 +118,63 @@ TEST_F(TitleBarTest, CaptionIsShownWholeOrElidedBeforeTheButtons) {
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_LE(bar()->fontMetrics().horizontalAdvance(shown), bar()->caption_space().width());
     EXPECT_LT(bar()->caption_space().right(), button("minimise_button")->x());
+}
+
+// Active: caption and glyphs in the active text colour; inactive: in the disabled one. Switched
+// both ways by another window taking the activation and giving it back.
+TEST_F(TitleBarTest, CaptionAndGlyphsFollowTheWindowsActivation) {
+    QWidget other;
+    other.resize(100, 60);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const QPalette shades = QApplication::palette();
+    const int active_ink = qGray(shades.color(QPalette::Active, QPalette::WindowText).rgb());
+    const int inactive_ink = qGray(shades.color(QPalette::Disabled, QPalette::WindowText).rgb());
+    // Antialiased ink reaches its colour in the strokes' cores; the two colours lie far apart.
+    ASSERT_GT(inactive_ink - active_ink, 80);
+    const auto ink = [this] {
+        const QRect caption = bar()->caption_space();
+        QAbstractButton* minimise = button("minimise_button");
+        return std::pair{darkest(shown(bar()), caption),
+                         darkest(shown(minimise), minimise->rect())};
+    };
+    struct Step {
+        QWidget* activated;
+        bool game_active;
+    };
+    const Step steps[] = {{&other, false}, {&window(), true}, {&other, false}, {&window(), true}};
+    for (const Step& step : steps) {
+        step.activated->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(step.activated));
+        const int wanted = step.game_active ? active_ink : inactive_ink;
+        const auto close_to_wanted = [&] {
+            const auto [caption, glyph] = ink();
+            return std::abs(caption - wanted) <= 40 && std::abs(glyph - wanted) <= 40;
+        };
+        EXPECT_TRUE(wait_until(close_to_wanted, 3000))
+            << (step.game_active ? "active" : "inactive") << ": caption ink " << ink().first
+            << ", minimise glyph ink " << ink().second << ", wanted " << wanted;
+    }
+}
+
+// The caption takes the desktop's font, but never one whose lines the bar cannot hold.
+TEST(TitleBarFont, CaptionKeepsTheDesktopsSizeWhereTheBarHoldsIt) {
+    const QFont saved = QApplication::font();
+    for (int points : {9, 11, 24, 36}) {
+        QApplication::setFont(QFont(saved.family(), points));
+        const int desktop_px = QFontInfo(QApplication::font()).pixelSize();
+        RecordingSound sound;
+        Game game(sound);
+        game.window().show_title_bar();
+        const auto* bar = game.window().findChild<TitleBar*>(QStringLiteral("title_bar"));
+        const QFontMetrics metrics = bar->fontMetrics();
+        EXPECT_LE(metrics.height(), TitleBar::height_px - 2) << points << " pt";
+        if (QFontMetrics(QApplication::font()).height() <= TitleBar::height_px - 6) {
+            EXPECT_EQ(QFontInfo(bar->font()).pixelSize(), desktop_px) << points << " pt";
+        }
+        EXPECT_EQ(QFontInfo(bar->font()).family(), QFontInfo(QApplication::font()).family());
+    }
+    QApplication::setFont(saved);
 }
 
 }  // namespace

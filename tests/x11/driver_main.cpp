@@ -6,9 +6,11 @@
 //                      close-after-held-space GAME
 //   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
 //   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
+//   zindrav_x11_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //   zindrav_x11_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
 // The wayland mode needs no X display: it starts a headless weston and runs a game program that
-// makes its own window requests (window_states_game); window-states runs that program under an X
+// makes its own window requests (window_states_game); mutter-wayland does the same under a
+// headless mutter in a GNOME session's variables; window-states runs that program under an X
 // window manager.
 #include <X11/keysym.h>
 #include <sys/wait.h>
@@ -60,6 +62,7 @@ struct Options {
     long rss_growth_mib = 20;
     std::string window_manager;
     std::string compositor;
+    std::string session_bus;
     std::string scale = "1";
 };
 
@@ -458,10 +461,15 @@ struct FrameCheck {
         return std::labs(o.width - std::lround(446 * scale)) <= slack() &&
                std::labs(o.height - std::lround(223 * scale)) <= slack();
     }
+    // Centred on an axis where the frame fits the screen; on one where it does not, its start
+    // (the title bar's, with the window menu) on the screen's edge.
     bool centred(const Outer& o) const {
         const double limit = 0.5 + static_cast<double>(slack());
-        return std::fabs(static_cast<double>(o.left) - (screen.width - o.width) / 2.0) <= limit &&
-               std::fabs(static_cast<double>(o.top) - (screen.height - o.height) / 2.0) <= limit;
+        const auto placed = [limit](long start, long span, long screen_span) {
+            if (span > screen_span) return start == 0;
+            return std::fabs(static_cast<double>(start) - (screen_span - span) / 2.0) <= limit;
+        };
+        return placed(o.left, o.width, screen.width) && placed(o.top, o.height, screen.height);
     }
 };
 
@@ -536,9 +544,10 @@ bool wait_for_file(const std::string& path, milliseconds limit) {
 
 // Runs the window-state game to its end; it checks itself and ends with status 0 when all was well.
 void expect_states_game_passes(const Options& options, const GameProcess::Environment& env,
-                               GameProcess& server) {
+                               GameProcess& server, std::vector<std::string> removed = {}) {
     // Who draws the title bar is the game's choice here, not the user's.
-    GameProcess game(options.game, env, {}, {"QT_WAYLAND_DISABLE_WINDOWDECORATION"});
+    removed.push_back("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+    GameProcess game(options.game, env, {}, removed);
     const auto status = game.wait_for_exit(milliseconds(120'000));
     if (!status) game.kill_now();
     std::fputs(game.output().c_str(), stdout);
@@ -583,6 +592,52 @@ int run_wayland(const Options& options) {
     return 0;
 }
 
+// A session bus of its own, which mutter needs, at the address it prints.
+std::string wait_for_bus_address(GameProcess& bus) {
+    const auto deadline = Clock::now() + start_limit;
+    while (Clock::now() < deadline) {
+        const std::string printed = bus.output();
+        const auto end = printed.find('\n');
+        if (end != std::string::npos) return printed.substr(0, end);
+        expect(bus.alive(), "the session bus did not start; output:\n" + printed);
+        pause_for(milliseconds(20));
+    }
+    throw Failure("the session bus never printed its address");
+}
+
+// GNOME's compositor with a GNOME session's variables and no platform named: Qt picks Wayland
+// by itself, mutter leaves decorations to the client, and the title bar must be the game's,
+// drawn active once mutter activates the window.
+int run_mutter_wayland(const Options& options) {
+    expect(!options.compositor.empty() && !options.session_bus.empty(),
+           "mutter-wayland needs --compositor MUTTER --session-bus DBUS_DAEMON");
+    GameProcess bus(options.session_bus, {}, {"--session", "--nofork", "--print-address"});
+    const std::string bus_address = wait_for_bus_address(bus);
+    const std::string runtime = bus.runtime_dir();
+    const std::string socket = "zindrav-mutter";
+    GameProcess compositor(
+        options.compositor,
+        {{"XDG_RUNTIME_DIR", runtime}, {"DBUS_SESSION_BUS_ADDRESS", bus_address}},
+        {"--headless", "--wayland", "--virtual-monitor", "1280x1024", "--sm-disable",
+         "--wayland-display=" + socket, "--no-x11"},
+        {"DISPLAY", "WAYLAND_DISPLAY"});
+    expect(wait_for_file(runtime + "/" + socket, start_limit),
+           "the compositor never opened its socket; output:\n" + compositor.output());
+    // DISPLAY stays as the test gives it, as XWayland's is in a GNOME session.
+    expect_states_game_passes(options,
+                              {{"XDG_RUNTIME_DIR", runtime},
+                               {"DBUS_SESSION_BUS_ADDRESS", bus_address},
+                               {"WAYLAND_DISPLAY", socket},
+                               {"XDG_SESSION_TYPE", "wayland"},
+                               {"XDG_CURRENT_DESKTOP", "GNOME"},
+                               {"XDG_SESSION_DESKTOP", "gnome"},
+                               {"ZINDRAV_TITLE_BAR", "game"},
+                               {"ZINDRAV_ACTIVATION", "expected"}},
+                              compositor, {"QT_QPA_PLATFORM"});
+    std::printf("mutter-wayland: the game closed with status 0\n");
+    return 0;
+}
+
 Options parse(int argc, char** argv) {
     if (argc < 3) throw std::invalid_argument("usage: zindrav_x11_driver MODE GAME [options]");
     Options options;
@@ -593,6 +648,7 @@ Options parse(int argc, char** argv) {
                   {"--rss-growth-mib", &options.rss_growth_mib},
                   {"--window-manager", &options.window_manager},
                   {"--compositor", &options.compositor},
+                  {"--session-bus", &options.session_bus},
                   {"--scale", &options.scale}});
     return options;
 }
@@ -611,6 +667,7 @@ int main(int argc, char** argv) {
         if (options.mode == "close-after-held-space") return run_close_after_held_space(options);
         if (options.mode == "frame") return run_frame(options);
         if (options.mode == "wayland") return run_wayland(options);
+        if (options.mode == "mutter-wayland") return run_mutter_wayland(options);
         if (options.mode == "window-states") return run_window_states(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {

@@ -77,6 +77,29 @@ struct Check {
     }
 };
 
+// Records whether the window was active at each paint of the game's own title bar: the bar must
+// be drawn anew, in the active colours, once the compositor activates the window.
+class BarPaints : public QObject {
+  public:
+    explicit BarPaints(QWidget* bar) : QObject(bar), m_bar(bar) { bar->installEventFilter(this); }
+    int paints() const { return m_paints; }
+    bool last_active() const { return m_last_active; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_bar && event->type() == QEvent::Paint) {
+            ++m_paints;
+            m_last_active = m_bar->isActiveWindow();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* m_bar;
+    int m_paints = 0;
+    bool m_last_active = false;
+};
+
 QAbstractButton* title_button(QWidget& window, const char* name) {
     return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
 }
@@ -105,10 +128,47 @@ void close_window(QWidget& window) {
     QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
 }
 
+// What a decoration's maximise button does, then a fullscreen request; the window must come back
+// to its size after each. Then the close.
+void request_states(QWidget& window, Check* check) {
+    QWindow* handle = window.windowHandle();
+    handle->setWindowStates(handle->windowStates() ^ Qt::WindowMaximized);
+    const auto back = [check] { return check->at_its_size(); };
+    when_steady(window, back, "a maximise left the window changed", [&window, check, back] {
+        check->report("a maximise request");
+        window.windowHandle()->showFullScreen();
+        when_steady(window, back, "a fullscreen request left the window changed", [&window, check] {
+            check->report("a fullscreen request");
+            delete check;
+            close_window(window);
+        });
+    });
+}
+
+// Once the compositor has activated the window, the bar must have been drawn anew while active.
+// ZINDRAV_ACTIVATION=expected where the compositor activates a new window by itself (mutter);
+// headless weston, with no keyboard, never does.
+void when_drawn_active(QWidget& window, const BarPaints* paints, std::function<void()> then) {
+    const char* activation = std::getenv("ZINDRAV_ACTIVATION");
+    if (!activation || std::strcmp(activation, "expected") != 0) return then();
+    const auto drawn_active = [&window, paints] {
+        return window.windowHandle()->isActive() && paints->last_active();
+    };
+    when_steady(window, drawn_active, "the title bar was not drawn active once the window was",
+                [&window, paints, then] {
+                    std::printf("%s: the title bar was drawn active (%d paints)\n",
+                                qPrintable(QGuiApplication::platformName()), paints->paints());
+                    then();
+                });
+}
+
 void play(QWidget& window) {
+    const BarPaints* paints = nullptr;
+    if (auto* bar = window.findChild<QWidget*>(QStringLiteral("title_bar")))
+        paints = new BarPaints(bar);
     auto* check = new Check{&window, {}};
     const auto shown = [&window] { return window.windowHandle()->isExposed(); };
-    when_steady(window, shown, "the window was never shown", [&window, check] {
+    when_steady(window, shown, "the window was never shown", [&window, check, paints] {
         check->normal = window.size();
         check->report("start");
         if (const char* fault = title_bar_fault(window)) return fail(fault, window);
@@ -120,20 +180,7 @@ void play(QWidget& window) {
             delete check;
             return close_window(window);
         }
-        QWindow* handle = window.windowHandle();
-        // What a decoration's maximise button does.
-        handle->setWindowStates(handle->windowStates() ^ Qt::WindowMaximized);
-        const auto back = [check] { return check->at_its_size(); };
-        when_steady(window, back, "a maximise left the window changed", [&window, check, back] {
-            check->report("a maximise request");
-            window.windowHandle()->showFullScreen();
-            when_steady(window, back, "a fullscreen request left the window changed",
-                        [&window, check] {
-                            check->report("a fullscreen request");
-                            delete check;
-                            close_window(window);
-                        });
-        });
+        when_drawn_active(window, paints, [&window, check] { request_states(window, check); });
     });
 }
 
