@@ -35,8 +35,8 @@ TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
         devices.start([](const KeyPress&) {});
         EXPECT_FALSE(devices.wait_until_loaded(5s));
         devices.play(click);
-        EXPECT_TRUE(devices.stop_pads());
-        EXPECT_TRUE(devices.close_sound());
+        devices.stop_pads();
+        EXPECT_TRUE(devices.close());
     }
 }
 
@@ -73,8 +73,8 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
             played = heard();
         }
         EXPECT_TRUE(played);
-        EXPECT_TRUE(devices.stop_pads());
-        EXPECT_TRUE(devices.close_sound());
+        devices.stop_pads();
+        EXPECT_TRUE(devices.close());
     }
     std::filesystem::remove_all(dir);
 }
