@@ -34,6 +34,9 @@ void prepare_once(const std::vector<SdlHint>& hints) {
     // Held for good, so that the threads' starts and stops only ever count users of it; without
     // it each start would make the event subsystem anew. A failure shows again in their own starts.
     SDL_InitSubSystem(SDL_INIT_EVENTS);
+    // SDL frees its per-thread data (its error text) only for threads it made itself, and the
+    // caller may end soon (the module's loader does); SDL makes it anew when it is needed.
+    SDL_TLSCleanup();
 }
 
 }  // namespace
