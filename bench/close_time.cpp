@@ -73,6 +73,7 @@ struct Case {
 
 struct Figures {
     std::vector<double> ms;
+    int silent = 0;
     int unclean = 0;
 };
 
@@ -111,24 +112,32 @@ bool has_stream(const sound_server::SoundServer& server, pid_t pid) {
     return false;
 }
 
-// One game: started, its first row waited for, held up as the case says, closed; the time from
-// the close to its end, or a negative number when it did not end cleanly.
-double close_once(const std::string& game_path, const XDisplay& display, const Fixtures& fixtures,
-                  const Case& c) {
+struct Closing {
+    bool came_up = false;   // a window with its first row
+    bool sounding = false;  // a stream in the server before the close
+    bool clean = false;     // status 0 and nothing printed
+    double ms = 0;          // from the close to the end
+};
+
+// One game: started, its first row waited for, held up as the case says, closed.
+Closing close_once(const std::string& game_path, const XDisplay& display, const Fixtures& fixtures,
+                   const Case& c) {
     sound_server::SoundServer server(sound_server::ServerKind::pulseaudio);
     server.start();
-    const Environment env =
-        joined(joined(server.client_environment(), display.client_environment()), c.environment(fixtures));
+    const Environment env = joined(joined(server.client_environment(), display.client_environment()),
+                                   c.environment(fixtures));
     x11::GameProcess game(game_path, env, {}, {"SDL_AUDIODRIVER"});
     x11::XSession x;
-    if (!x.attach(title_prefix, game.pid(), milliseconds(30'000)) ||
-        !sound_server::wait_until([&] { return x.box1() == x11::BoxLook::unlit; },
-                                  milliseconds(30'000)) ||
-        !sound_server::wait_until([&] { return has_stream(server, game.pid()); },
-                                  milliseconds(10'000))) {
+    Closing closing;
+    closing.came_up = x.attach(title_prefix, game.pid(), milliseconds(30'000)) &&
+                      sound_server::wait_until([&] { return x.box1() == x11::BoxLook::unlit; },
+                                               milliseconds(30'000));
+    if (!closing.came_up) {
         std::fprintf(stderr, "%s: the game did not come up\n%s", c.name, game.output().c_str());
-        return -1;
+        return closing;
     }
+    closing.sounding = sound_server::wait_until([&] { return has_stream(server, game.pid()); },
+                                                milliseconds(5'000));
     if (c.sound_stuck) {
         x.tap(XK_space);
         x.flush();
@@ -140,13 +149,13 @@ double close_once(const std::string& game_path, const XDisplay& display, const F
     x.send_close();
     while (game.alive() && Clock::now() - closed_at < std::chrono::seconds(30))
         std::this_thread::sleep_for(milliseconds(2));
-    const double ms = millis(Clock::now() - closed_at);
+    closing.ms = millis(Clock::now() - closed_at);
     const auto status = game.wait_for_exit(milliseconds(0));
     if (!status) game.kill_now();
-    const bool clean =
+    closing.clean =
         status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && game.output().empty();
     server.resume();
-    return clean ? ms : -ms;
+    return closing;
 }
 
 }  // namespace
@@ -165,20 +174,24 @@ int main(int argc, char** argv) {
     std::vector<Figures> figures(all.size());
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const double ms = close_once(game, display, fixtures, all[i]);
-            if (ms < 0) ++figures[i].unclean;
-            figures[i].ms.push_back(ms < 0 ? -ms : ms);
+            const Closing closing = close_once(game, display, fixtures, all[i]);
+            if (!closing.came_up) continue;
+            figures[i].ms.push_back(closing.ms);
+            if (!closing.sounding) ++figures[i].silent;
+            if (!closing.clean) ++figures[i].unclean;
         }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
     const double normal = median(figures.front().ms);
     std::printf("close to exit, %d interleaved rounds (game %s)\n", rounds, game.c_str());
-    std::printf("%-48s %9s %9s %7s %8s\n", "case", "median", "max", "ratio", "unclean");
+    // "no sound": rounds whose game had no stream in the server 5 s after its first row.
+    std::printf("%-48s %9s %9s %7s %8s %8s\n", "case", "median", "max", "ratio", "no sound",
+                "unclean");
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Figures& f = figures[i];
-        const double worst = *std::max_element(f.ms.begin(), f.ms.end());
-        std::printf("%-48s %6.0f ms %6.0f ms %6.2fx %8d\n", all[i].name, median(f.ms), worst,
-                    normal > 0 ? median(f.ms) / normal : 0.0, f.unclean);
+        const double worst = f.ms.empty() ? 0.0 : *std::max_element(f.ms.begin(), f.ms.end());
+        std::printf("%-48s %6.0f ms %6.0f ms %6.2fx %8d %8d\n", all[i].name, median(f.ms), worst,
+                    normal > 0 ? median(f.ms) / normal : 0.0, f.silent, f.unclean);
     }
     return 0;
 }
