@@ -126,7 +126,7 @@ Closing close_once(const std::string& game_path, const XDisplay& display, const 
     server.start();
     const Environment env = joined(joined(server.client_environment(), display.client_environment()),
                                    c.environment(fixtures));
-    x11::GameProcess game(game_path, env, {}, {"SDL_AUDIODRIVER"});
+    x11::GameProcess game(game_path, env, {}, {"SDL_AUDIODRIVER", "QT_QPA_PLATFORM"});
     x11::XSession x;
     Closing closing;
     closing.came_up = x.attach(title_prefix, game.pid(), milliseconds(30'000)) &&
