@@ -11,8 +11,24 @@
 
 namespace zindrav {
 
-// Everything the loader touches; it holds a share, so that a loading stuck in SDL's set-up (a
-// stalled session bus, say) may outlive the devices.
+// Lets presses through to the program until closed; once close() returns, none is being delivered
+// and none will be, whether the pads were started yet or not.
+class DeliveryGate {
+  public:
+    void deliver(const std::function<void(const KeyPress&)>& to, const KeyPress& press) {
+        const std::lock_guard lock(m_mutex);
+        if (m_open && to) to(press);
+    }
+    void close() {
+        const std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+
+  private:
+    std::mutex m_mutex;
+    bool m_open = true;
+};
+
 // Everything the loader touches; it holds a share, so that a loading stuck in SDL's set-up (a
 // stalled session bus, say) may outlive the devices.
 struct LateDevices::Shared {
@@ -23,6 +39,7 @@ struct LateDevices::Shared {
 
     const std::string module_path;
     DeviceSetup setup;
+    const std::shared_ptr<DeliveryGate> gate = std::make_shared<DeliveryGate>();
     std::atomic<DeviceParts*> parts{nullptr};
 
     std::mutex state_mutex;
@@ -68,7 +85,8 @@ LateDevices::~LateDevices() { close(); }
 
 void LateDevices::start(std::function<void(const KeyPress&)> deliver) {
     std::call_once(m_started, [&] {
-        m_shared->setup.deliver = std::move(deliver);
+        m_shared->setup.deliver = [gate = m_shared->gate, to = std::move(deliver)](
+                                      const KeyPress& press) { gate->deliver(to, press); };
         m_loader = std::thread([shared = m_shared] { shared->load(); });
     });
 }
@@ -86,6 +104,7 @@ bool LateDevices::wait_until_loaded(std::chrono::milliseconds limit) {
 
 void LateDevices::stop_pads() {
     Shared& shared = *m_shared;
+    shared.gate->close();
     const std::lock_guard lock(shared.state_mutex);
     if (shared.pads_stopped) return;
     shared.pads_stopped = true;
