@@ -43,7 +43,6 @@ constexpr std::size_t real_size = 700 * 1024;
 // exec takes no one variable longer than 128 KiB.
 constexpr std::size_t variable_size = 100 * 1024;
 
-
 // Files the cases name, made once for the run.
 struct Fixtures {
     sound_server::TempDir dir{"zindrav-close"};
@@ -82,20 +81,35 @@ std::vector<Case> cases() {
     return {
         {"normal close", none},
         {"real-size mapping file (700 KiB)",
-         [](const Fixtures& f) { return Environment{{"XDG_CONFIG_HOME", f.real_config}}; }},
+         [](const Fixtures& f) {
+             return Environment{{"XDG_CONFIG_HOME", f.real_config}};
+         }},
         {"large mapping file (3.94 MiB)",
-         [](const Fixtures& f) { return Environment{{"XDG_CONFIG_HOME", f.large_config}}; }},
+         [](const Fixtures& f) {
+             return Environment{{"XDG_CONFIG_HOME", f.large_config}};
+         }},
         {"oversized mapping file (8 MiB)",
-         [](const Fixtures& f) { return Environment{{"XDG_CONFIG_HOME", f.oversized_config}}; }},
+         [](const Fixtures& f) {
+             return Environment{{"XDG_CONFIG_HOME", f.oversized_config}};
+         }},
         {"100 KiB SDL_GAMECONTROLLERCONFIG",
-         [](const Fixtures& f) { return Environment{{"SDL_GAMECONTROLLERCONFIG", f.variable}}; }},
+         [](const Fixtures& f) {
+             return Environment{{"SDL_GAMECONTROLLERCONFIG", f.variable}};
+         }},
         {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe",
-         [](const Fixtures& f) { return Environment{{"SDL_GAMECONTROLLERCONFIG_FILE", f.pipe}}; }},
+         [](const Fixtures& f) {
+             return Environment{{"SDL_GAMECONTROLLERCONFIG_FILE", f.pipe}};
+         }},
         {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)",
-         [](const Fixtures& f) { return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}}; }},
+         [](const Fixtures& f) {
+             return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}};
+         }},
         {"sound stuck (server frozen)", none, true},
         {"sound and pads stuck",
-         [](const Fixtures& f) { return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}}; }, true},
+         [](const Fixtures& f) {
+             return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}};
+         },
+         true},
     };
 }
 
@@ -124,8 +138,8 @@ Closing close_once(const std::string& game_path, const XDisplay& display, const 
                    const Case& c) {
     sound_server::SoundServer server(sound_server::ServerKind::pulseaudio);
     server.start();
-    const Environment env = joined(joined(server.client_environment(), display.client_environment()),
-                                   c.environment(fixtures));
+    const Environment env = joined(
+        joined(server.client_environment(), display.client_environment()), c.environment(fixtures));
     x11::GameProcess game(game_path, env, {}, {"SDL_AUDIODRIVER", "QT_QPA_PLATFORM"});
     x11::XSession x;
     Closing closing;

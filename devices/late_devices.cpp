@@ -77,8 +77,10 @@ void LateDevices::Shared::load() {
 LateDevices::LateDevices(std::string module_path, DeviceSetup setup)
     : m_shared(std::make_shared<Shared>(std::move(module_path), std::move(setup))) {
     const DeviceSetup& s = m_shared->setup;
-    set_stream_environment(
-        {.app_name = s.app_name, .icon_name = s.icon_name, .stream_name = s.stream_name, .role = s.role});
+    set_stream_environment({.app_name = s.app_name,
+                            .icon_name = s.icon_name,
+                            .stream_name = s.stream_name,
+                            .role = s.role});
 }
 
 LateDevices::~LateDevices() { close(); }

@@ -88,7 +88,8 @@ std::optional<std::string> read_mapping_file(const std::string& path, std::size_
 }
 
 std::vector<std::string_view> platform_lines(std::string_view text, std::string_view platform) {
-    return lines_where(text, [platform](std::string_view line) { return for_platform(line, platform); });
+    return lines_where(text,
+                       [platform](std::string_view line) { return for_platform(line, platform); });
 }
 
 std::vector<std::string_view> all_lines(std::string_view text) {

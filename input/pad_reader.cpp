@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string_view>
-#include <mutex>
 #include <vector>
 
 #include "mapping_file.h"

@@ -83,10 +83,9 @@ TEST(MappingLines, AFileGivesTheLinesOfItsPlatformOnly) {
         "g6,Pad,a:b0,platform:Linuxx,\n"
         "g7,Pad,a:b0,platform:Linux,";
     EXPECT_EQ(platform_lines(text, "Linux"),
-              (std::vector<std::string_view>{"# a comment, platform:Linux,",
-                                             "g1,Pad,a:b0,platform:Linux,",
-                                             "g3,Pad,a:b0,platform:linux,",
-                                             "g7,Pad,a:b0,platform:Linux,"}));
+              (std::vector<std::string_view>{
+                  "# a comment, platform:Linux,", "g1,Pad,a:b0,platform:Linux,",
+                  "g3,Pad,a:b0,platform:linux,", "g7,Pad,a:b0,platform:Linux,"}));
 }
 
 // As SDL takes them from its variable: every line, whatever its platform.

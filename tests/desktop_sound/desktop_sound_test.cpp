@@ -69,7 +69,8 @@ struct Game {
     x11::XSession x;
 
     explicit Game(const SoundServer& server, const Environment& extra = {})
-        : process(ZINDRAV_GAME, joined(server.client_environment(), extra), {}, {"SDL_AUDIODRIVER"}) {}
+        : process(ZINDRAV_GAME, joined(server.client_environment(), extra), {},
+                  {"SDL_AUDIODRIVER"}) {}
 
     static Environment joined(Environment env, const Environment& extra) {
         env.insert(env.end(), extra.begin(), extra.end());

@@ -219,7 +219,6 @@ TEST_P(MatMappingTest, AButtonMatWithAMappingGivesTheArrows) {
 INSTANTIATE_TEST_SUITE_P(FromTheEnvironmentOrTheConfigFile, MatMappingTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "environment" : "file"; });
 
-
 // Twice the bound: SDL alone takes ten seconds and more to parse this many lines.
 constexpr std::size_t oversized = 8 * 1024 * 1024;
 // Debian's own gamecontrollerdb.txt and SDL's community database are this size.
@@ -287,7 +286,8 @@ class MappingSourcesTest : public PadTest, public ::testing::WithParamInterface<
 TEST_P(MappingSourcesTest, OnlySourcesWithinTheBoundAreReadAndTheMatStillPlays) {
     const std::string guid = VirtualPad::guid_of(VirtualPad::button_mat);
     ASSERT_FALSE(guid.empty());
-    folder = std::filesystem::temp_directory_path() / ("zindrav-sources-" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("zindrav-sources-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string valid = (folder / "gamecontrollerdb.txt").string();
     std::ofstream(valid) << "# a player's own mappings\n" << guid << mat_mapping << "\n";

@@ -445,8 +445,7 @@ class PrivateDisplay {
         while (m_number.empty() && m_server.alive() && Clock::now() < deadline) {
             const std::string out = m_server.output();
             const auto end = out.find('\n');
-            if (end != std::string::npos && end > 0 &&
-                out.find_first_not_of("0123456789") == end) {
+            if (end != std::string::npos && end > 0 && out.find_first_not_of("0123456789") == end) {
                 m_number = out.substr(0, end);
             } else {
                 pause_for(milliseconds(20));
@@ -489,7 +488,8 @@ int run_display_killed(const Options& options) {
             expect(x.attach(title_prefix, game.pid(), start_limit),
                    "no window appeared; output:\n" + game.output());
             const auto deadline = Clock::now() + start_limit;
-            while (x.box1() != BoxLook::unlit && Clock::now() < deadline) pause_for(milliseconds(20));
+            while (x.box1() != BoxLook::unlit && Clock::now() < deadline)
+                pause_for(milliseconds(20));
             expect(x.box1() == BoxLook::unlit, "the first row never showed an unlit box 1");
         }
         pause_for(after);
@@ -499,10 +499,10 @@ int run_display_killed(const Options& options) {
         if (!status) game.kill_now();
         expect(status.has_value(), "the game still ran 30 s after its X server died");
         const std::string output = game.output();
-        std::printf("X server killed %lld ms after the first row: the game %s and printed %zu "
-                    "bytes\n",
-                    static_cast<long long>(after.count()), describe_status(*status).c_str(),
-                    output.size());
+        std::printf(
+            "X server killed %lld ms after the first row: the game %s and printed %zu "
+            "bytes\n",
+            static_cast<long long>(after.count()), describe_status(*status).c_str(), output.size());
         expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 1,
                "the game " + describe_status(*status) + "; output:\n" + output);
         expect(is_qt_broken_connection_line(output), "the game printed:\n" + output);
