@@ -131,10 +131,9 @@ bool LateDevices::close(std::chrono::steady_clock::time_point deadline) {
     DeviceParts* parts = shared.parts.load(std::memory_order_acquire);
     if (!parts) return true;
     shared.let_go = parts->wait_until_stopped(deadline);
-    if (shared.let_go) {
-        shared.parts.store(nullptr, std::memory_order_release);
-        delete parts;
-    }
+    // A thread still stuck in SDL owns a share of all it uses, so the parts can go either way.
+    shared.parts.store(nullptr, std::memory_order_release);
+    delete parts;
     return shared.let_go;
 }
 

@@ -36,7 +36,7 @@ class LateDevices {
     void stop_pads();
     // Stops the pads, asks the sound to close, and waits for every thread (the loading, the pads,
     // the sound) until the one deadline, however many are stuck in SDL. False when one did not
-    // finish; the parts are then left to the end of the process.
+    // finish; it is then left to the end of the process.
     bool close(std::chrono::steady_clock::time_point deadline);
     bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
 

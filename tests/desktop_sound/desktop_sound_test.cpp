@@ -37,7 +37,9 @@ const unsigned long arrows[] = {XK_Up, XK_Down, XK_Left, XK_Right};
 
 // Bounds that a loaded machine meets with room to spare, far below what a game that waits for the
 // server takes (30 s to show the window, 11.7 s to close).
-constexpr milliseconds window_limit{5'000};
+// The window's bound has room for a sanitized build beside a soak and a package build (5 s did
+// not).
+constexpr milliseconds window_limit{15'000};
 constexpr milliseconds close_limit{2'000};
 constexpr milliseconds return_limit{3'000};
 constexpr milliseconds stream_limit{10'000};
