@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "control_names.h"
 #include "game_start.h"
-#include "sdl_subsystems.h"
 #include "startup_probe.h"
 #include "streak_play.h"
 
@@ -41,8 +39,7 @@ void plug_in_virtual_pad() {
         std::fprintf(stderr, "no virtual pad: this SDL lacks virtual joysticks\n");
         return;
     }
-    // The sound opens SDL's audio on a thread of its own meanwhile.
-    const std::lock_guard lock(zindrav::sdl_subsystem_mutex());
+    // Before the window is shown, so before the device threads start.
     if (init(SDL_INIT_JOYSTICK) != 0) return;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -1,6 +1,7 @@
 // The module that holds everything that needs SDL; see device_parts.h.
 #include "device_parts.h"
 #include "pad_reader.h"
+#include "sdl_setup.h"
 #include "sound_output.h"
 
 namespace zindrav {
@@ -23,17 +24,32 @@ PadReader::Settings pad_settings(const DeviceSetup& setup) {
     return settings;
 }
 
+// Set up before either part starts its thread: see prepare_sdl().
+struct PreparedSdl {
+    explicit PreparedSdl(const SoundOutput::Settings& sound) {
+        prepare_sdl(sound_stream_hints(sound.identity));
+    }
+};
+
 class SdlDeviceParts final : public DeviceParts {
   public:
     explicit SdlDeviceParts(const DeviceSetup& setup)
-        : m_sound(setup.sounds, sound_settings(setup)),
+        : m_sound_settings(sound_settings(setup)),
+          m_prepared(m_sound_settings),
+          m_sound(setup.sounds, m_sound_settings),
           m_pads(setup.deliver, pad_settings(setup)) {}
 
     void play(ByteView wav) override { m_sound.play(wav); }
-    bool stop_pads(std::chrono::milliseconds limit) override { return m_pads.stop(limit); }
-    bool close_sound(std::chrono::milliseconds limit) override { return m_sound.close(limit); }
+    void stop_pads() override { m_pads.ask_to_stop(); }
+    void close_sound() override { m_sound.ask_to_close(); }
+    bool wait_until_stopped(std::chrono::steady_clock::time_point deadline) override {
+        const bool pads_stopped = m_pads.wait_until_stopped(deadline);
+        return m_sound.wait_until_closed(deadline) && pads_stopped;
+    }
 
   private:
+    const SoundOutput::Settings m_sound_settings;
+    PreparedSdl m_prepared;
     SoundOutput m_sound;
     PadReader m_pads;
 };

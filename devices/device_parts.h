@@ -34,10 +34,13 @@ class DeviceParts {
     virtual ~DeviceParts() = default;
     // Never waits; dropped while no sound device is open.
     virtual void play(ByteView wav) = 0;
-    // No press is delivered after this; false when the pads' thread did not finish in time.
-    virtual bool stop_pads(std::chrono::milliseconds limit) = 0;
-    // False when SDL did not let go of the sound device in time.
-    virtual bool close_sound(std::chrono::milliseconds limit) = 0;
+    // No press is delivered after this, and the pads' thread is asked to stop. Never waits.
+    virtual void stop_pads() = 0;
+    // The sound's thread is asked to close the device. Never waits.
+    virtual void close_sound() = 0;
+    // Waits for both threads until the one deadline, however many are stuck in SDL; false when
+    // either did not finish, and it is then left to the end of the process.
+    virtual bool wait_until_stopped(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
 // The module's one entry: starts the parts, which open their devices on threads of their own.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,7 +19,7 @@ class LateDevices {
     // Names the sound stream to the sound server at once, while no other thread reads the
     // environment; the rest waits for start().
     LateDevices(std::string module_path, DeviceSetup setup);
-    // Stops as stop_pads() and close_sound() do with their default limits.
+    // Closes as close() does with its default limit.
     ~LateDevices();
     LateDevices(const LateDevices&) = delete;
     LateDevices& operator=(const LateDevices&) = delete;
@@ -32,30 +31,24 @@ class LateDevices {
     // Waits until the module is loaded, at most the limit (for tests); false when it is not.
     bool wait_until_loaded(std::chrono::milliseconds limit);
 
-    // Waits for the loading to end, then stops the pads; false when they did not stop in time.
-    bool stop_pads(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
-    // Stops the pads, then the sound; false when SDL did not let go of the device in time, and
-    // the parts are then left to the end of the process.
-    bool close_sound(std::chrono::milliseconds limit = std::chrono::milliseconds(300));
+    // No press is delivered after this, and the pads are asked to stop; a module still loading
+    // starts nothing. Never waits.
+    void stop_pads();
+    // Stops the pads, asks the sound to close, and waits for every thread (the loading, the pads,
+    // the sound) until the one deadline, however many are stuck in SDL. False when one did not
+    // finish; it is then left to the end of the process.
+    bool close(std::chrono::steady_clock::time_point deadline);
+    bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
 
     // Where the program finds the module: beside its own binary, as it is installed.
     static std::string installed_module_path();
 
   private:
-    void load();
-    void wait_for_loading();
+    struct Shared;
 
-    const std::string m_module_path;
-    DeviceSetup m_setup;
+    std::shared_ptr<Shared> m_shared;
     std::thread m_loader;
     std::once_flag m_started;
-    std::atomic<DeviceParts*> m_parts{nullptr};
-    std::mutex m_loaded_mutex;
-    bool m_loading_over = false;
-    std::condition_variable m_loaded;
-    bool m_pads_stopped = false;
-    bool m_sound_closed = false;
-    bool m_let_go = true;
 };
 
 }  // namespace zindrav

@@ -4,14 +4,16 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "mapping_file.h"
+#include "mapping_text.h"
 #include "pad_nodes.h"
 #include "pad_translator.h"
-#include "sdl_subsystems.h"
+#include "sdl_setup.h"
 #include "stop_signal.h"
 #include "worker_stop.h"
 
@@ -23,20 +25,10 @@ namespace {
 constexpr Uint32 first_pad_event = SDL_JOYAXISMOTION;
 constexpr Uint32 last_pad_event = SDL_JOYAXISMOTION + 0xFF;
 
-bool start_subsystem() {
-    const std::lock_guard lock(sdl_subsystem_mutex());
-    // SDL would otherwise take SIGINT and SIGTERM away from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The game's window is Qt's, never SDL's: without this SDL hears pads only when its own
-    // window has the focus.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-}
+// May wait on a device for as long as it likes: no lock is held, so the sound never waits for it.
+bool start_subsystem() { return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
 
-void stop_subsystem() {
-    const std::lock_guard lock(sdl_subsystem_mutex());
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
+void stop_subsystem() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
 bool comes_or_goes(const SDL_Event& event) {
     switch (event.type) {
@@ -50,10 +42,9 @@ bool comes_or_goes(const SDL_Event& event) {
     }
 }
 
-void add_mappings(const std::string& path) {
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
-    SDL_GameControllerAddMappingsFromFile(path.c_str());
+std::vector<std::string_view> file_lines(const std::optional<std::string>& text) {
+    if (!text) return {};
+    return platform_lines(*text, SDL_GetPlatform());
 }
 
 }  // namespace
@@ -73,6 +64,9 @@ struct PadReader::Shared {
     };
 
     void run();
+    void add_mappings();
+    bool add_lines(const std::vector<std::string_view>& lines);
+    bool stop_requested();
     void serve(PadTranslator& translator);
     Pumped pump(PadTranslator& translator);
     void watch_nodes(const PadTranslator& translator);
@@ -99,7 +93,7 @@ struct PadReader::Shared {
 
 void PadReader::Shared::run() {
     const bool up = start_subsystem();
-    if (up) add_mappings(settings.mapping_file);
+    if (up) add_mappings();
     publish(up);
     if (up) {
         PadTranslator translator;
@@ -116,6 +110,29 @@ void PadReader::Shared::run() {
         finished = true;
     }
     changed.notify_all();
+}
+
+// In the order that lets a later source override an earlier one, as SDL ranks them when it reads
+// the variables itself: the variable's file, the player's file, then the variable.
+void PadReader::Shared::add_mappings() {
+    const MappingVariables& variables = mapping_variables();
+    if (!add_lines(file_lines(read_mapping_file(variables.file)))) return;
+    if (!add_lines(file_lines(read_mapping_file(settings.mapping_file)))) return;
+    if (variables.mappings.size() <= mapping_size_limit) add_lines(all_lines(variables.mappings));
+}
+
+// SDL's parse of a large file takes seconds; a stop cuts it short. False once a stop is asked.
+bool PadReader::Shared::add_lines(const std::vector<std::string_view>& lines) {
+    for (const std::string_view line : lines) {
+        if (stop_requested()) return false;
+        SDL_GameControllerAddMapping(std::string(line).c_str());
+    }
+    return true;
+}
+
+bool PadReader::Shared::stop_requested() {
+    const std::lock_guard lock(state_mutex);
+    return stopping;
 }
 
 void PadReader::Shared::serve(PadTranslator& translator) {
@@ -204,6 +221,7 @@ PadReader::PadReader(Deliver deliver) : PadReader(std::move(deliver), default_se
 
 PadReader::PadReader(Deliver deliver, Settings settings)
     : m_shared(std::make_shared<Shared>(std::move(deliver), std::move(settings))) {
+    prepare_sdl();
     m_thread = std::thread([shared = m_shared] { shared->run(); });
 }
 
@@ -224,14 +242,23 @@ bool PadReader::wait_until_running(std::chrono::milliseconds limit) {
 
 int PadReader::open_pads() const { return m_shared->open_pads.load(); }
 
-bool PadReader::stop(std::chrono::milliseconds limit) {
-    if (!m_thread.joinable()) return true;
+void PadReader::ask_to_stop() {
     Shared& shared = *m_shared;
     {
         const std::lock_guard lock(shared.deliver_mutex);
         shared.deliver = nullptr;
     }
-    return stop_worker(m_thread, shared, limit);
+    ask_worker_to_stop(shared);
+}
+
+bool PadReader::wait_until_stopped(std::chrono::steady_clock::time_point deadline) {
+    if (m_thread.joinable()) m_let_go = finish_worker(m_thread, *m_shared, deadline);
+    return m_let_go;
+}
+
+bool PadReader::stop(std::chrono::milliseconds limit) {
+    ask_to_stop();
+    return wait_until_stopped(std::chrono::steady_clock::now() + limit);
 }
 
 }  // namespace zindrav

@@ -37,7 +37,8 @@ class PadReader {
         std::chrono::milliseconds resting_pace{100};
         // No pad, or only pads whose nodes are waited on: how soon a pad plugged in is noticed.
         std::chrono::milliseconds idle_pace{250};
-        // Extra mappings in SDL's gamecontrollerdb.txt format; skipped when missing.
+        // Extra mappings in SDL's gamecontrollerdb.txt format; skipped when missing, when not a
+        // regular file, or when larger than mapping_size_limit.
         std::string mapping_file;
     };
 
@@ -52,9 +53,13 @@ class PadReader {
     bool wait_until_running(std::chrono::milliseconds limit);
     // Pads and joysticks open now.
     int open_pads() const;
-    // Delivers nothing more, closes the pads and quits SDL's joystick and controller subsystems
-    // (and nothing else of SDL). Gives up waiting after the limit and returns false; the thread is
+    // Delivers nothing more from now on, and asks the thread to close the pads and quit SDL's
+    // joystick and controller subsystems (and nothing else of SDL). Never waits.
+    void ask_to_stop();
+    // Waits for an asked stop until the deadline; false when the thread did not finish, and it is
     // then left to the end of the process, delivering nothing.
+    bool wait_until_stopped(std::chrono::steady_clock::time_point deadline);
+    // Both, with the deadline the limit from now.
     bool stop(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
 
     // The settings the program uses: the player's mapping file in the XDG config folder.
@@ -65,6 +70,7 @@ class PadReader {
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
+    bool m_let_go = true;
 };
 
 }  // namespace zindrav

@@ -11,8 +11,6 @@
 
 #include <SDL.h>
 
-#include "sdl_subsystems.h"
-
 namespace zindrav {
 
 namespace {
@@ -20,13 +18,10 @@ namespace {
 constexpr int device_channels = 2;
 constexpr int bytes_per_frame = device_channels * 2;
 
-// The one device this program opens; 0 while none is.
-SDL_AudioDeviceID g_device = 0;
-std::atomic<int> g_callback_frames{0};
-
-void fill_buffer(void* mixer, Uint8* stream, int len) {
-    g_callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
-    static_cast<VoiceMixer*>(mixer)->mix(stream, static_cast<std::size_t>(len));
+void fill_buffer(void* user, Uint8* stream, int len) {
+    auto* feed = static_cast<DeviceFeed*>(user);
+    feed->callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
+    feed->mixer.mix(stream, static_cast<std::size_t>(len));
 }
 
 // ALSA writes its complaints about a missing device straight to stderr. SDL loads the library
@@ -43,54 +38,55 @@ void keep_alsa_quiet() {
     // Stays loaded for the run, as SDL would keep it.
 }
 
-void set_hint(const char* name, const std::string& value) {
-    if (!value.empty()) SDL_SetHint(name, value.c_str());
-}
+// May wait on the sound server for as long as it likes: no lock is held, so the pads never wait
+// for it. The hints it reads were set before any thread started.
+bool start_audio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
 
-// The pads start SDL subsystems on another thread; the event subsystem is shared, and SDL's
-// hints are not safe to set from two threads at once.
-bool start_audio() {
-    const std::lock_guard lock(sdl_subsystem_mutex());
-    // SDL would otherwise take SIGINT and SIGTERM away from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
-void stop_audio() {
-    const std::lock_guard lock(sdl_subsystem_mutex());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+void stop_audio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
 }  // namespace
 
-void name_sound_stream(const StreamIdentity& identity) {
-    set_hint(SDL_HINT_APP_NAME, identity.app_name);
-    set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, identity.app_name);
-    set_hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, identity.stream_name);
-    set_hint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, identity.role);
+std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity) {
     set_stream_environment(identity);
+    return {{SDL_HINT_APP_NAME, identity.app_name},
+            {SDL_HINT_AUDIO_DEVICE_APP_NAME, identity.app_name},
+            {SDL_HINT_AUDIO_DEVICE_STREAM_NAME, identity.stream_name},
+            {SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, identity.role}};
 }
 
-std::optional<DeviceFormat> open_sound_device(int frequency, int buffer_frames, VoiceMixer& mixer) {
+std::unique_ptr<SoundDevice> SoundDevice::open(int frequency, int buffer_frames, DeviceFeed& feed) {
     keep_alsa_quiet();
-    if (!start_audio()) return std::nullopt;
+    if (!start_audio()) return nullptr;
     SDL_AudioSpec wanted{};
     wanted.freq = frequency;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = device_channels;
     wanted.samples = static_cast<Uint16>(buffer_frames);
     wanted.callback = fill_buffer;
-    wanted.userdata = &mixer;
+    wanted.userdata = &feed;
     SDL_AudioSpec got{};
     // SDL converts anything else the server wants; a rate of its own saves resampling twice.
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (g_device == 0) {
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id == 0) {
         stop_audio();
-        return std::nullopt;
+        return nullptr;
     }
-    SDL_PauseAudioDevice(g_device, 0);
-    return DeviceFormat{got.freq, got.format, got.channels};
+    SDL_PauseAudioDevice(id, 0);
+    return std::unique_ptr<SoundDevice>(
+        new SoundDevice(id, DeviceFormat{got.freq, got.format, got.channels}, feed));
 }
+
+SoundDevice::SoundDevice(std::uint32_t id, DeviceFormat format, DeviceFeed& feed)
+    : m_id(id), m_format(format), m_feed(feed) {}
+
+SoundDevice::~SoundDevice() {
+    SDL_CloseAudioDevice(m_id);
+    stop_audio();
+    m_feed.callback_frames.store(0, std::memory_order_relaxed);
+}
+
+bool SoundDevice::lost() const { return SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
 
 bool named_sound_server_missing() {
     const char* server = std::getenv("PULSE_SERVER");
@@ -102,18 +98,5 @@ bool named_sound_server_missing() {
     struct stat info {};
     return stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode);
 }
-
-bool sound_device_lost() {
-    return g_device == 0 || SDL_GetAudioDeviceStatus(g_device) == SDL_AUDIO_STOPPED;
-}
-
-void close_sound_device() {
-    if (g_device != 0) SDL_CloseAudioDevice(g_device);
-    g_device = 0;
-    stop_audio();
-    g_callback_frames.store(0, std::memory_order_relaxed);
-}
-
-int device_callback_frames() { return g_callback_frames.load(std::memory_order_relaxed); }
 
 }  // namespace zindrav

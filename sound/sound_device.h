@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <vector>
 
+#include "sdl_setup.h"
 #include "stream_identity.h"
 #include "voice_mixer.h"
 
@@ -16,22 +19,43 @@ struct DeviceFormat {
     bool operator==(const DeviceFormat&) const = default;
 };
 
-// Hands the names to SDL (and to libpulse, for what SDL does not pass on). Call before the first
-// open, while no other thread reads the environment.
-void name_sound_stream(const StreamIdentity& identity);
+// What a device's callback reaches: the mixer it plays, and the frames it asked for last.
+struct DeviceFeed {
+    explicit DeviceFeed(VoiceMixer& m) : mixer(m) {}
+    VoiceMixer& mixer;
+    std::atomic<int> callback_frames{0};
+};
 
-// Starts SDL's audio and opens a device that plays what the mixer mixes. May block for as long as
-// a stalled sound server makes it wait, so it belongs off the event thread. Nothing when no
-// device opens. The mixer must outlive the device.
-std::optional<DeviceFormat> open_sound_device(int frequency, int buffer_frames, VoiceMixer& mixer);
+// One open SDL audio device with SDL's audio started for it. Each output owns its own, so that an
+// output left behind by a stalled server never touches the device of the next.
+class SoundDevice {
+  public:
+    // Starts SDL's audio and opens a device that plays what the feed's mixer mixes. May block for
+    // as long as a stalled sound server makes it wait, so it belongs off the event thread; no lock
+    // is held meanwhile. Nothing when no device opens. The feed must outlive the device.
+    static std::unique_ptr<SoundDevice> open(int frequency, int buffer_frames, DeviceFeed& feed);
+    // Closes the device, after which the mixer is no longer called, and SDL's audio. May block
+    // while the server is stalled.
+    ~SoundDevice();
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+
+    const DeviceFormat& format() const { return m_format; }
+    // True once SDL has given up the device: the server died or the device went away.
+    bool lost() const;
+
+  private:
+    SoundDevice(std::uint32_t id, DeviceFormat format, DeviceFeed& feed);
+
+    std::uint32_t m_id;
+    DeviceFormat m_format;
+    DeviceFeed& m_feed;
+};
+
+// The hints that name the stream to the sound server, for prepare_sdl(); also hands libpulse what
+// SDL does not pass on. Call before the first open, while no other thread reads the environment.
+std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity);
 // True when PULSE_SERVER names a local socket that is not there (yet). Never waits.
 bool named_sound_server_missing();
-// True once SDL has given up the open device: the server died or the device went away.
-bool sound_device_lost();
-// Closes the device, after which the mixer is no longer called, and SDL's audio. May block while
-// the server is stalled.
-void close_sound_device();
-// Frames the device asks for in one callback, once it has asked; 0 before that.
-int device_callback_frames();
 
 }  // namespace zindrav

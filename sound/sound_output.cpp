@@ -50,6 +50,7 @@ struct SoundOutput::Shared {
     explicit Shared(Settings s) : settings(std::move(s)) {}
 
     void run();
+    bool is_lost();
     void open_device();
     void close_device();
     Converted* find_preloaded(ByteView wav);
@@ -77,6 +78,8 @@ struct SoundOutput::Shared {
     std::vector<Converted> transient;
 
     VoiceMixer mixer;
+    DeviceFeed feed{mixer};
+    std::unique_ptr<SoundDevice> device;  // changed by the keeper only, under device_mutex
     std::atomic<bool> ready{false};
     std::atomic<int> times_opened{0};
 };
@@ -90,7 +93,7 @@ void SoundOutput::Shared::run() {
     while (!stop_requested()) {
         if (!open) {
             open_device();
-        } else if (sound_device_lost()) {
+        } else if (is_lost()) {
             // The next open waits a retry interval, so that a server that keeps failing is not
             // hammered.
             close_device();
@@ -110,18 +113,22 @@ void SoundOutput::Shared::run() {
     changed.notify_all();
 }
 
+bool SoundOutput::Shared::is_lost() { return !device || device->lost(); }
+
 void SoundOutput::Shared::open_device() {
     // A server named by PULSE_SERVER is waited for: SDL would otherwise open ALSA's default
     // meanwhile, whose stream through ALSA's plug-in stayed silent once the server was up.
     if (named_sound_server_missing()) return;
-    const auto opened = open_sound_device(settings.frequency, settings.buffer_frames, mixer);
-    if (!opened) return;
+    std::unique_ptr<SoundDevice> opened_device =
+        SoundDevice::open(settings.frequency, settings.buffer_frames, feed);
+    if (!opened_device) return;
+    const DeviceFormat opened = opened_device->format();
     std::vector<ByteView> todo;
     {
         const std::lock_guard lock(device_mutex);
-        if (!(*opened == samples_format)) {
+        if (!(opened == samples_format)) {
             preloaded.clear();
-            samples_format = *opened;
+            samples_format = opened;
         }
         for (ByteView wav : sources) {
             if (!find_preloaded(wav)) todo.push_back(wav);
@@ -130,7 +137,7 @@ void SoundOutput::Shared::open_device() {
     // Resampling is the slow part: done unlocked, while play() still drops what it is given.
     std::vector<Converted> fresh;
     for (ByteView wav : todo) {
-        if (auto converted = prepare(wav, *opened)) fresh.push_back(std::move(*converted));
+        if (auto converted = prepare(wav, opened)) fresh.push_back(std::move(*converted));
     }
     // Resampling leaves large freed buffers behind; hand them back rather than keep them all run.
     malloc_trim(0);
@@ -138,7 +145,8 @@ void SoundOutput::Shared::open_device() {
         const std::lock_guard lock(device_mutex);
         for (Converted& sound : fresh) preloaded.push_back(std::move(sound));
         convert_missing_preloads();
-        format = *opened;
+        format = opened;
+        device = std::move(opened_device);
         open = true;
         ready.store(true);
         times_opened.fetch_add(1);
@@ -152,7 +160,7 @@ void SoundOutput::Shared::close_device() {
     if (!open) return;
     ready.store(false);
     open = false;
-    close_sound_device();
+    device.reset();
     mixer.clear();
     transient.clear();
 }
@@ -180,7 +188,7 @@ SoundOutput::SoundOutput(std::vector<ByteView> preloads) : SoundOutput(std::move
 
 SoundOutput::SoundOutput(std::vector<ByteView> preloads, Settings settings)
     : m_shared(std::make_shared<Shared>(std::move(settings))) {
-    name_sound_stream(m_shared->settings.identity);
+    prepare_sdl(sound_stream_hints(m_shared->settings.identity));
     m_shared->sources = std::move(preloads);
     m_keeper = std::thread([shared = m_shared] { shared->run(); });
 }
@@ -203,7 +211,9 @@ std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() const {
     return m_shared->format;
 }
 
-int SoundOutput::buffer_frames() const { return device_callback_frames(); }
+int SoundOutput::buffer_frames() const {
+    return m_shared->feed.callback_frames.load(std::memory_order_relaxed);
+}
 
 int SoundOutput::times_opened() const { return m_shared->times_opened.load(); }
 
@@ -244,10 +254,16 @@ void SoundOutput::halt() {
     if (lock.owns_lock() && shared.open) shared.mixer.halt();
 }
 
-bool SoundOutput::close(std::chrono::milliseconds limit) {
-    if (!m_keeper.joinable()) return m_let_go;
-    m_let_go = stop_worker(m_keeper, *m_shared, limit);
+void SoundOutput::ask_to_close() { ask_worker_to_stop(*m_shared); }
+
+bool SoundOutput::wait_until_closed(std::chrono::steady_clock::time_point deadline) {
+    if (m_keeper.joinable()) m_let_go = finish_worker(m_keeper, *m_shared, deadline);
     return m_let_go;
+}
+
+bool SoundOutput::close(std::chrono::milliseconds limit) {
+    ask_to_close();
+    return wait_until_closed(std::chrono::steady_clock::now() + limit);
 }
 
 }  // namespace zindrav

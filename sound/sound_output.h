@@ -62,9 +62,12 @@ class SoundOutput {
     void play(ByteView wav);
     // Ends every sound with the device's next buffer; never waits.
     void halt();
-    // Closes the device and SDL's audio and frees the sounds. Gives up waiting
-    // after the limit when SDL does not let go (a stalled server holds its audio thread) and
-    // returns false; the device is then left to the end of the process.
+    // Asks the keeper to close the device and SDL's audio and free the sounds. Never waits.
+    void ask_to_close();
+    // Waits for an asked close until the deadline; false when SDL did not let go (a stalled
+    // server holds its audio thread), and the device is then left to the end of the process.
+    bool wait_until_closed(std::chrono::steady_clock::time_point deadline);
+    // Both, with the deadline the limit from now.
     bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(300));
 
     // Sounds mixed at once.

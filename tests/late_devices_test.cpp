@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +27,18 @@ DeviceSetup setup_with(std::vector<ByteView> sounds) {
     return setup;
 }
 
+// Whether SDL's disk driver has written the sample to its file.
+bool holds_sample(const std::filesystem::path& path, std::int16_t level) {
+    std::ifstream in(path, std::ios::binary);
+    const Bytes raw(std::istreambuf_iterator<char>(in), {});
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, raw.data() + i, 2);
+        if (sample == level) return true;
+    }
+    return false;
+}
+
 // Neither a module that is missing nor a library that is not the module may stop the game: it
 // plays on in silence.
 TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
@@ -35,8 +50,8 @@ TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
         devices.start([](const KeyPress&) {});
         EXPECT_FALSE(devices.wait_until_loaded(5s));
         devices.play(click);
-        EXPECT_TRUE(devices.stop_pads());
-        EXPECT_TRUE(devices.close_sound());
+        devices.stop_pads();
+        EXPECT_TRUE(devices.close());
     }
 }
 
@@ -50,16 +65,7 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     constexpr std::int16_t level = 1234;
     const Bytes tone = constant_wav(44100, 441, level);
-    const auto heard = [&] {
-        std::ifstream in(path, std::ios::binary);
-        const Bytes raw(std::istreambuf_iterator<char>(in), {});
-        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-            std::int16_t sample;
-            std::memcpy(&sample, raw.data() + i, 2);
-            if (sample == level) return true;
-        }
-        return false;
-    };
+    const auto heard = [&] { return holds_sample(path, level); };
     {
         LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
         devices.start([](const KeyPress&) {});
@@ -73,9 +79,43 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
             played = heard();
         }
         EXPECT_TRUE(played);
-        EXPECT_TRUE(devices.stop_pads());
-        EXPECT_TRUE(devices.close_sound());
+        devices.stop_pads();
+        EXPECT_TRUE(devices.close());
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The pads' start-up stuck in SDL (a joystick device that is a pipe nobody writes) holds nothing
+// the sound needs: the sound still plays, and the close gives up on the pads at its deadline.
+TEST(LateDevices, AStuckPadStartUpNeitherSilencesTheSoundNorHoldsTheClose) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zindrav_stuck_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto pipe = dir / "joystick";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    setenv("SDL_JOYSTICK_DEVICE", pipe.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    const auto raw = dir / "mix.raw";
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    constexpr std::int16_t level = 2345;
+    const Bytes tone = constant_wav(44100, 441, level);
+    {
+        LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
+        devices.start([](const KeyPress&) {});
+        ASSERT_TRUE(devices.wait_until_loaded(10s));
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool played = false;
+        while (!played && std::chrono::steady_clock::now() < deadline) {
+            devices.play(tone);
+            std::this_thread::sleep_for(50ms);
+            played = holds_sample(raw, level);
+        }
+        EXPECT_TRUE(played);
+        EXPECT_FALSE(devices.close(200ms));
+    }
+    // A writer lets SDL's open go on; the pads' thread then sees the stop and ends by itself.
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
     std::filesystem::remove_all(dir);
 }
 

@@ -16,8 +16,9 @@ namespace zindrav {
 
 namespace {
 
-constexpr std::chrono::milliseconds pads_stop_limit{200};
-constexpr std::chrono::milliseconds sound_close_limit{200};
+// From the end of the event loop to the end of the process, however many of the device threads
+// are stuck in SDL: they are all waited for against this one deadline.
+constexpr std::chrono::milliseconds close_limit{200};
 
 DeviceSetup device_setup() {
     const std::vector<ByteView> sounds = all_sounds(built_in_media());
@@ -52,6 +53,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
     LateDevices devices(LateDevices::installed_module_path(), device_setup());
     LatePlayer player(devices);
     int status = 0;
+    std::chrono::steady_clock::time_point closing_deadline;
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
         QApplication app(argc, argv);
@@ -64,13 +66,14 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
                           [&devices, &game] { devices.start(pad_delivery(game.layer())); });
         game.start();
         status = QApplication::exec();
+        closing_deadline = std::chrono::steady_clock::now() + close_limit;
         // Before the window goes, so that no press is posted to a window being torn down.
-        devices.stop_pads(pads_stop_limit);
+        devices.stop_pads();
     }
     // The window is gone; now every sound still playing stops. A stalled sound server may hold
-    // SDL's audio thread for as long as it likes: there is nothing left to save, so the program
-    // then ends without waiting for it.
-    if (!devices.close_sound(sound_close_limit)) {
+    // SDL's audio thread, and a hanging device the pads' thread, for as long as they like: there
+    // is nothing left to save, so the program then ends without waiting for them.
+    if (!devices.close(closing_deadline)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

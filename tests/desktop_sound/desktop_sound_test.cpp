@@ -2,9 +2,14 @@
 // from the null sink's monitor, and the server is frozen, killed or started late around it.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "filler_mappings.h"
 #include "game_process.h"
 #include "recording.h"
 #include "sound_match.h"
@@ -31,7 +37,9 @@ const unsigned long arrows[] = {XK_Up, XK_Down, XK_Left, XK_Right};
 
 // Bounds that a loaded machine meets with room to spare, far below what a game that waits for the
 // server takes (30 s to show the window, 11.7 s to close).
-constexpr milliseconds window_limit{5'000};
+// The window's bound has room for a sanitized build beside a soak and a package build (5 s did
+// not).
+constexpr milliseconds window_limit{15'000};
 constexpr milliseconds close_limit{2'000};
 constexpr milliseconds return_limit{3'000};
 constexpr milliseconds stream_limit{10'000};
@@ -62,8 +70,14 @@ struct Game {
     x11::GameProcess process;
     x11::XSession x;
 
-    explicit Game(const SoundServer& server)
-        : process(ZINDRAV_GAME, server.client_environment(), {}, {"SDL_AUDIODRIVER"}) {}
+    explicit Game(const SoundServer& server, const Environment& extra = {})
+        : process(ZINDRAV_GAME, joined(server.client_environment(), extra), {},
+                  {"SDL_AUDIODRIVER"}) {}
+
+    static Environment joined(Environment env, const Environment& extra) {
+        env.insert(env.end(), extra.begin(), extra.end());
+        return env;
+    }
 
     bool attach(milliseconds limit) { return x.attach(title_prefix, process.pid(), limit); }
     bool wait_for_unlit_row() {
@@ -151,6 +165,19 @@ std::optional<Segment> next_sound(const MonitorRecording& recording, std::size_t
 }
 
 class DesktopSound : public ::testing::TestWithParam<ServerKind> {};
+
+// The pads' start-up stuck on a named pipe that nobody writes, in SDL itself: named as the
+// mapping file, and as a joystick device (SDL opens that for good, whatever the game reads).
+Environment stuck_pads(const SoundServer& server) {
+    const std::string pipe = server.runtime_dir() + "/stuck-pad";
+    if (mkfifo(pipe.c_str(), 0600) != 0 && errno != EEXIST) ADD_FAILURE() << "no pipe " << pipe;
+    return {{"SDL_GAMECONTROLLERCONFIG_FILE", pipe}, {"SDL_JOYSTICK_DEVICE", pipe}};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 std::unique_ptr<Game> start_attached_game(const SoundServer& server) {
     auto game = std::make_unique<Game>(server);
@@ -251,17 +278,20 @@ TEST_P(DesktopSound, FrozenServerDoesNotDelayTheWindow) {
 struct ReturnCase {
     const char* name;
     bool start_before_game;
+    bool pads_stuck;
 };
 
 // Keys pressed after the server is back are heard within 3 s, whether it was restarted during
-// play or started after the game.
+// play or started after the game, and whatever the pads' start-up is stuck on.
 TEST_P(DesktopSound, SoundReturnsWhenTheServerIsBack) {
-    const ReturnCase cases[] = {{"restarted during play", true}, {"started after the game", false}};
+    const ReturnCase cases[] = {{"restarted during play", true, false},
+                                {"started after the game", false, false},
+                                {"restarted during play, the pads stuck at start-up", true, true}};
     for (const ReturnCase& c : cases) {
         SCOPED_TRACE(c.name);
         SoundServer server(GetParam());
         if (c.start_before_game) server.start();
-        Game game(server);
+        Game game(server, c.pads_stuck ? stuck_pads(server) : Environment{});
         ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row());
         if (c.start_before_game) {
             ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit));
@@ -331,6 +361,62 @@ TEST_P(DesktopSound, ClosingEndsPromptlyWhateverTheServerDoes) {
         std::printf("%s, %s: %s %.2f s after the close\n", name_of(GetParam()), c.name,
                     closed.status ? "ended" : "still running", closed.seconds);
         expect_clean_exit(closed);
+    }
+}
+
+// A mapping file within the game's bound that still takes SDL seconds to parse, in a config
+// folder of its own.
+Environment large_mapping_file(const SoundServer& server) {
+    const std::string config = server.runtime_dir() + "/config";
+    std::filesystem::create_directories(config + "/zindrav");
+    std::ofstream(config + "/zindrav/gamecontrollerdb.txt")
+        << testing::filler_mappings(3 * 1024 * 1024);
+    return {{"XDG_CONFIG_HOME", config}};
+}
+
+// Every device thread held up at the close costs the one deadline, not one each. With the sound
+// stuck (a frozen server makes SDL's close wait for good), the game ends as soon after the close
+// whether the pads are busy parsing a large mapping file or stuck in SDL too; waiting for each in
+// turn took a deadline more. Rounds are interleaved and medians compared, so that a loaded machine
+// slows every kind alike; a normal close is shown beside them.
+TEST_P(DesktopSound, ClosingWithEveryDeviceThreadStuckTakesOneDeadline) {
+    struct Kind {
+        const char* name;
+        std::function<Environment(const SoundServer&)> environment;
+        bool sound_stuck;
+    };
+    const auto none = [](const SoundServer&) { return Environment{}; };
+    const Kind kinds[] = {{"normal", none, false},
+                          {"sound stuck", none, true},
+                          {"sound stuck, pads parsing", large_mapping_file, true},
+                          {"sound and pads stuck", stuck_pads, true}};
+    constexpr int rounds = 3;
+    std::vector<double> seconds[std::size(kinds)];
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            SCOPED_TRACE(kinds[k].name);
+            SoundServer server(GetParam());
+            server.start();
+            Game game(server, kinds[k].environment(server));
+            ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row());
+            ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit));
+            if (kinds[k].sound_stuck) {
+                game.tap(XK_space);
+                server.freeze();
+            }
+            const Closed closed = close_game(game);
+            expect_clean_exit(closed);
+            seconds[k].push_back(closed.seconds);
+        }
+    }
+    const double reference = median(seconds[1]);
+    std::printf("%s: close to exit, medians of %d rounds:", name_of(GetParam()), rounds);
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        std::printf(" %s %.3f s;", kinds[k].name, median(seconds[k]));
+    std::printf("\n");
+    for (std::size_t k = 2; k < std::size(kinds); ++k) {
+        EXPECT_LT(median(seconds[k]), 1.5 * reference)
+            << kinds[k].name << " against the sound stuck alone";
     }
 }
 

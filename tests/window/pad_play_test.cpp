@@ -1,10 +1,18 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "filler_mappings.h"
+#include "mapping_text.h"
 #include "pad_delivery.h"
 #include "pad_reader.h"
 #include "virtual_pad.h"
@@ -210,6 +218,116 @@ TEST_P(MatMappingTest, AButtonMatWithAMappingGivesTheArrows) {
 
 INSTANTIATE_TEST_SUITE_P(FromTheEnvironmentOrTheConfigFile, MatMappingTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "environment" : "file"; });
+
+// Twice the bound: SDL alone takes ten seconds and more to parse this many lines.
+constexpr std::size_t oversized = 8 * 1024 * 1024;
+// Debian's own gamecontrollerdb.txt and SDL's community database are this size.
+constexpr std::size_t real_size = 700 * 1024;
+
+// Where each source of mappings gets its text; the mat's mapping goes in `valid`.
+struct MappingSources {
+    std::string player_file;  // the reader's own setting
+    std::string file_variable;
+    std::string variable;
+};
+
+struct SourcesCase {
+    const char* name;
+    std::function<void(MappingSources&, const std::filesystem::path& folder,
+                       const std::string& valid)>
+        fill;
+};
+
+const SourcesCase sources_cases[] = {
+    {"the file variable names a pipe",
+     [](MappingSources& s, const std::filesystem::path& folder, const std::string& valid) {
+         s.file_variable = (folder / "pipe").string();
+         ASSERT_EQ(mkfifo(s.file_variable.c_str(), 0600), 0);
+         s.player_file = valid;
+     }},
+    {"the file variable names an oversized file",
+     [](MappingSources& s, const std::filesystem::path& folder, const std::string& valid) {
+         s.file_variable = (folder / "huge.txt").string();
+         std::ofstream(s.file_variable) << filler_mappings(oversized);
+         s.player_file = valid;
+     }},
+    {"the player's file is oversized",
+     [](MappingSources& s, const std::filesystem::path& folder, const std::string& valid) {
+         s.player_file = (folder / "huge.txt").string();
+         std::ofstream(s.player_file) << filler_mappings(oversized);
+         s.file_variable = valid;
+     }},
+    {"the variable is oversized",
+     [](MappingSources& s, const std::filesystem::path&, const std::string& valid) {
+         s.variable = filler_mappings(oversized);
+         s.player_file = valid;
+     }},
+    {"the player's file is a real one's size",
+     [](MappingSources& s, const std::filesystem::path& folder, const std::string&) {
+         s.player_file = (folder / "real.txt").string();
+         const std::string guid = VirtualPad::guid_of(VirtualPad::button_mat);
+         std::ofstream(s.player_file) << filler_mappings(real_size) << guid << mat_mapping << "\n";
+     }},
+};
+
+void PrintTo(const SourcesCase& c, std::ostream* out) { *out << c.name; }
+
+// A mapping source that is oversized, or that is no file, is refused at once: the reader runs
+// within the usual bound, and the mat's mapping from a valid source gives the arrows.
+class MappingSourcesTest : public PadTest, public ::testing::WithParamInterface<SourcesCase> {
+  protected:
+    void TearDown() override {
+        PadTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_P(MappingSourcesTest, OnlySourcesWithinTheBoundAreReadAndTheMatStillPlays) {
+    const std::string guid = VirtualPad::guid_of(VirtualPad::button_mat);
+    ASSERT_FALSE(guid.empty());
+    folder =
+        std::filesystem::temp_directory_path() / ("zindrav-sources-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string valid = (folder / "gamecontrollerdb.txt").string();
+    std::ofstream(valid) << "# a player's own mappings\n" << guid << mat_mapping << "\n";
+    MappingSources sources;
+    GetParam().fill(sources, folder, valid);
+    if (!sources.file_variable.empty())
+        setenv("SDL_GAMECONTROLLERCONFIG_FILE", sources.file_variable.c_str(), 1);
+    if (!sources.variable.empty()) setenv("SDL_GAMECONTROLLERCONFIG", sources.variable.c_str(), 1);
+    PadReader::Settings settings;
+    settings.mapping_file = sources.player_file;
+    start_reader(settings);
+    VirtualPad mat(VirtualPad::button_mat);
+    ASSERT_TRUE(mat.attached());
+    ASSERT_TRUE(pads_open(1));
+    for (const int button : {0, 1, 2, 3}) ASSERT_TRUE(mat.tap(button)) << button;
+    ASSERT_TRUE(handled_count(4));
+    EXPECT_EQ(handled, (std::vector<std::int32_t>{up, down, left, right}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MappingSourcesTest, ::testing::ValuesIn(sources_cases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
+
+// A file within the bound may still take SDL seconds to parse; a stop asked meanwhile is prompt.
+TEST_F(PadTest, AStopDuringALargeMappingFileIsPrompt) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("zindrav-large-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path) << filler_mappings(mapping_size_limit - 64 * 1024);
+    PadReader::Settings settings;
+    settings.mapping_file = path.string();
+    reader = std::make_unique<PadReader>([](const KeyPress&) {}, settings);
+    // Once SDL has started and the parse is under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(reader->stop());
+    std::filesystem::remove(path);
+}
 
 TEST_F(PadTest, AMatWithoutAMappingGivesNothingFromItsButtons) {
     start_reader();

@@ -4,6 +4,7 @@
 //   zindrav_x11_driver soak GAME [--key-events N] [--rss-growth-mib N]
 //   zindrav_x11_driver close-in-pause | close-while-nested | close-while-sounding |
 //                      close-after-held-space GAME
+//   zindrav_x11_driver display-killed GAME --x-server XVFB
 //   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
 //   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
 //   zindrav_x11_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
@@ -63,6 +64,7 @@ struct Options {
     std::string window_manager;
     std::string compositor;
     std::string session_bus;
+    std::string x_server;
     std::string scale = "1";
 };
 
@@ -352,12 +354,17 @@ int run_close_while_nested(const Options& options) {
 
 // A held space leaves a backlog of presses, each with its 300 ms pause, long after the release;
 // three handlers wait nested at any time. After the close they finish without their pauses: the
-// game ends once the pause under way when the close came is over, within 0.4 s. Without that, the
-// three handlers' pauses alone would take 900 ms at the least; the bound lies between, with room
-// for a loaded machine.
+// game ends once the pause under way when the close came is over, at most 0.3 s later than a
+// normal close. Without that, the three handlers' pauses alone would add 900 ms at the least. The
+// normal close is measured just before each case, in the same run, so that a loaded machine slows
+// both; the bound lies between, with room for the load.
 int run_close_after_held_space(const Options& options) {
-    constexpr milliseconds exit_bound{800};
+    constexpr milliseconds extra_bound{650};
     for (const int presses : {25, 75}) {
+        const milliseconds normal = [&] {
+            Game game(options.game, {});
+            return close_and_expect_clean_exit(game);
+        }();
         Game game(options.game, {});
         SoakCounts counts;
         Masher(game.x, counts).held_space(presses);
@@ -368,11 +375,12 @@ int run_close_after_held_space(const Options& options) {
         game.expect_alive();
         const milliseconds took = close_and_expect_clean_exit(game);
         std::printf(
-            "close after %d held-space presses: ended %lld ms after the close, status 0, nothing "
-            "printed\n",
-            presses, static_cast<long long>(took.count()));
-        expect(took < exit_bound,
-               "the game took " + std::to_string(took.count()) + " ms to end after the close");
+            "close after %d held-space presses: ended %lld ms after the close (a normal close %lld "
+            "ms), status 0, nothing printed\n",
+            presses, static_cast<long long>(took.count()), static_cast<long long>(normal.count()));
+        expect(took - normal < extra_bound,
+               "the game took " + std::to_string(took.count()) + " ms to end after the close, " +
+                   std::to_string(normal.count()) + " ms after a normal close");
     }
     return 0;
 }
@@ -422,6 +430,85 @@ int run_close_while_sounding(const Options& options) {
         close_and_expect_clean_exit(game, without_disk_audio_notice);
         std::printf("close while sounds play (%s audio): status 0, nothing printed\n",
                     driver.name.c_str());
+    }
+    return 0;
+}
+
+// --- the X server going away -------------------------------------------------------------
+
+// An X server of the driver's own, on a display number it picks itself, so that killing it
+// leaves every other display alone.
+class PrivateDisplay {
+  public:
+    explicit PrivateDisplay(const std::string& server)
+        : m_server(server, {},
+                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}) {
+        // The number comes first on its stdout, once the server takes connections.
+        const auto deadline = Clock::now() + start_limit;
+        while (m_number.empty() && m_server.alive() && Clock::now() < deadline) {
+            const std::string out = m_server.output();
+            const auto end = out.find('\n');
+            if (end != std::string::npos && end > 0 && out.find_first_not_of("0123456789") == end) {
+                m_number = out.substr(0, end);
+            } else {
+                pause_for(milliseconds(20));
+            }
+        }
+        expect(!m_number.empty(), "Xvfb did not start; output:\n" + m_server.output());
+    }
+    std::string name() const { return ":" + m_number; }
+    // As a crash would; what a killed server leaves behind is removed.
+    void kill() {
+        m_server.kill_now();
+        std::remove(("/tmp/.X11-unix/X" + m_number).c_str());
+        std::remove(("/tmp/.X" + m_number + "-lock").c_str());
+    }
+
+  private:
+    GameProcess m_server;
+    std::string m_number;
+};
+
+bool is_qt_broken_connection_line(const std::string& output) {
+    const std::string start = "The X11 connection broke (error ";
+    const std::string end = "). Did the X11 server die?\n";
+    return output.size() > start.size() + end.size() && output.starts_with(start) &&
+           output.ends_with(end) && output.find('\n') == output.size() - 1;
+}
+
+// The game's X server dies under it: Qt says so in its one line and the game ends with status 1,
+// with nothing else printed (a sanitized build adds no report).
+int run_display_killed(const Options& options) {
+    expect(!options.x_server.empty(), "display-killed needs --x-server XVFB");
+    // At once, and once the sound and the pads have been loaded.
+    for (const milliseconds after : {milliseconds(0), milliseconds(1500)}) {
+        PrivateDisplay display(options.x_server);
+        setenv("DISPLAY", display.name().c_str(), 1);
+        GameProcess game(options.game, {{"DISPLAY", display.name()}});
+        {
+            // Closed before the server dies, or Xlib would end the driver too.
+            XSession x;
+            expect(x.attach(title_prefix, game.pid(), start_limit),
+                   "no window appeared; output:\n" + game.output());
+            const auto deadline = Clock::now() + start_limit;
+            while (x.box1() != BoxLook::unlit && Clock::now() < deadline)
+                pause_for(milliseconds(20));
+            expect(x.box1() == BoxLook::unlit, "the first row never showed an unlit box 1");
+        }
+        pause_for(after);
+        expect(game.alive(), "the game died; output:\n" + game.output());
+        display.kill();
+        const auto status = game.wait_for_exit(milliseconds(30'000));
+        if (!status) game.kill_now();
+        expect(status.has_value(), "the game still ran 30 s after its X server died");
+        const std::string output = game.output();
+        std::printf(
+            "X server killed %lld ms after the first row: the game %s and printed %zu "
+            "bytes\n",
+            static_cast<long long>(after.count()), describe_status(*status).c_str(), output.size());
+        expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 1,
+               "the game " + describe_status(*status) + "; output:\n" + output);
+        expect(is_qt_broken_connection_line(output), "the game printed:\n" + output);
     }
     return 0;
 }
@@ -649,6 +736,7 @@ Options parse(int argc, char** argv) {
                   {"--window-manager", &options.window_manager},
                   {"--compositor", &options.compositor},
                   {"--session-bus", &options.session_bus},
+                  {"--x-server", &options.x_server},
                   {"--scale", &options.scale}});
     return options;
 }
@@ -665,6 +753,7 @@ int main(int argc, char** argv) {
         if (options.mode == "close-while-nested") return run_close_while_nested(options);
         if (options.mode == "close-while-sounding") return run_close_while_sounding(options);
         if (options.mode == "close-after-held-space") return run_close_after_held_space(options);
+        if (options.mode == "display-killed") return run_display_killed(options);
         if (options.mode == "frame") return run_frame(options);
         if (options.mode == "wayland") return run_wayland(options);
         if (options.mode == "mutter-wayland") return run_mutter_wayland(options);

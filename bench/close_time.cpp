@@ -1,0 +1,211 @@
+// Close to exit of the real game, under its own X server with openbox and its own PulseAudio,
+// with each way of holding the device threads up, against a normal close in the same run. Rounds
+// are interleaved, so that the load of the machine falls on every case alike.
+//   bench_close_time [--game PATH] [--rounds N]
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_options.h"
+#include "filler_mappings.h"
+#include "game_process.h"
+#include "sound_server.h"
+#include "stats.h"
+#include "waiting.h"
+#include "x_display.h"
+#include "x_session.h"
+
+namespace zindrav::bench {
+namespace {
+
+using std::chrono::milliseconds;
+using Environment = sound_server::Environment;
+using testing::filler_mappings;
+
+const std::string title_prefix = "ZindraV.test";
+
+// Twice the bound the game reads mapping files within.
+constexpr std::size_t oversized = 8 * 1024 * 1024;
+// Within the bound, but seconds of SDL's parse.
+constexpr std::size_t large = 4 * 1024 * 1024 - 64 * 1024;
+// Debian's own gamecontrollerdb.txt and SDL's community database are this size.
+constexpr std::size_t real_size = 700 * 1024;
+// exec takes no one variable longer than 128 KiB.
+constexpr std::size_t variable_size = 100 * 1024;
+
+// Files the cases name, made once for the run.
+struct Fixtures {
+    sound_server::TempDir dir{"zindrav-close"};
+    std::string pipe = dir.path() + "/pipe";
+    std::string real_config = dir.path() + "/real";
+    std::string large_config = dir.path() + "/large";
+    std::string oversized_config = dir.path() + "/oversized";
+    std::string variable = filler_mappings(variable_size);
+
+    Fixtures() {
+        mkfifo(pipe.c_str(), 0600);
+        write_config(real_config, real_size);
+        write_config(large_config, large);
+        write_config(oversized_config, oversized);
+    }
+    static void write_config(const std::string& home, std::size_t bytes) {
+        std::filesystem::create_directories(home + "/zindrav");
+        std::ofstream(home + "/zindrav/gamecontrollerdb.txt") << filler_mappings(bytes);
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<Environment(const Fixtures&)> environment;
+    bool sound_stuck = false;
+};
+
+struct Figures {
+    std::vector<double> ms;
+    int silent = 0;
+    int unclean = 0;
+};
+
+std::vector<Case> cases() {
+    const auto none = [](const Fixtures&) { return Environment{}; };
+    return {
+        {"normal close", none},
+        {"real-size mapping file (700 KiB)",
+         [](const Fixtures& f) {
+             return Environment{{"XDG_CONFIG_HOME", f.real_config}};
+         }},
+        {"large mapping file (3.94 MiB)",
+         [](const Fixtures& f) {
+             return Environment{{"XDG_CONFIG_HOME", f.large_config}};
+         }},
+        {"oversized mapping file (8 MiB)",
+         [](const Fixtures& f) {
+             return Environment{{"XDG_CONFIG_HOME", f.oversized_config}};
+         }},
+        {"100 KiB SDL_GAMECONTROLLERCONFIG",
+         [](const Fixtures& f) {
+             return Environment{{"SDL_GAMECONTROLLERCONFIG", f.variable}};
+         }},
+        {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe",
+         [](const Fixtures& f) {
+             return Environment{{"SDL_GAMECONTROLLERCONFIG_FILE", f.pipe}};
+         }},
+        {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)",
+         [](const Fixtures& f) {
+             return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}};
+         }},
+        {"sound stuck (server frozen)", none, true},
+        {"sound and pads stuck",
+         [](const Fixtures& f) {
+             return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}};
+         },
+         true},
+    };
+}
+
+Environment joined(Environment a, const Environment& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool has_stream(const sound_server::SoundServer& server, pid_t pid) {
+    for (const auto& stream : server.sink_inputs()) {
+        const auto id = stream.find("application.process.id");
+        if (id != stream.end() && id->second == std::to_string(pid)) return true;
+    }
+    return false;
+}
+
+struct Closing {
+    bool came_up = false;   // a window with its first row
+    bool sounding = false;  // a stream in the server before the close
+    bool clean = false;     // status 0 and nothing printed
+    double ms = 0;          // from the close to the end
+};
+
+// One game: started, its first row waited for, held up as the case says, closed.
+Closing close_once(const std::string& game_path, const XDisplay& display, const Fixtures& fixtures,
+                   const Case& c) {
+    sound_server::SoundServer server(sound_server::ServerKind::pulseaudio);
+    server.start();
+    const Environment env = joined(
+        joined(server.client_environment(), display.client_environment()), c.environment(fixtures));
+    x11::GameProcess game(game_path, env, {}, {"SDL_AUDIODRIVER", "QT_QPA_PLATFORM"});
+    x11::XSession x;
+    Closing closing;
+    closing.came_up = x.attach(title_prefix, game.pid(), milliseconds(30'000)) &&
+                      sound_server::wait_until([&] { return x.box1() == x11::BoxLook::unlit; },
+                                               milliseconds(30'000));
+    if (!closing.came_up) {
+        std::fprintf(stderr, "%s: the game did not come up\n%s", c.name, game.output().c_str());
+        return closing;
+    }
+    closing.sounding = sound_server::wait_until([&] { return has_stream(server, game.pid()); },
+                                                milliseconds(5'000));
+    if (c.sound_stuck) {
+        x.tap(XK_space);
+        x.flush();
+        server.freeze();
+    }
+    // The pads are starting, or parsing their mappings, by now.
+    std::this_thread::sleep_for(milliseconds(300));
+    const auto closed_at = Clock::now();
+    x.send_close();
+    while (game.alive() && Clock::now() - closed_at < std::chrono::seconds(30))
+        std::this_thread::sleep_for(milliseconds(2));
+    closing.ms = millis(Clock::now() - closed_at);
+    const auto status = game.wait_for_exit(milliseconds(0));
+    if (!status) game.kill_now();
+    closing.clean =
+        status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && game.output().empty();
+    server.resume();
+    return closing;
+}
+
+}  // namespace
+}  // namespace zindrav::bench
+
+int main(int argc, char** argv) {
+    using namespace zindrav::bench;
+    std::string game = ZINDRAV_GAME;
+    int rounds = 5;
+    zindrav::read_options_or_exit(argc, argv, 1, {{"--game", &game}, {"--rounds", &rounds}},
+                                  "bench_close_time [--game PATH] [--rounds N]");
+    const XDisplay display;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    const Fixtures fixtures;
+    const std::vector<Case> all = cases();
+    std::vector<Figures> figures(all.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Closing closing = close_once(game, display, fixtures, all[i]);
+            if (!closing.came_up) continue;
+            figures[i].ms.push_back(closing.ms);
+            if (!closing.sounding) ++figures[i].silent;
+            if (!closing.clean) ++figures[i].unclean;
+        }
+        std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
+    }
+    const double normal = median(figures.front().ms);
+    std::printf("close to exit, %d interleaved rounds (game %s)\n", rounds, game.c_str());
+    // "no sound": rounds whose game had no stream in the server 5 s after its first row.
+    std::printf("%-48s %9s %9s %7s %8s %8s\n", "case", "median", "max", "ratio", "no sound",
+                "unclean");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Figures& f = figures[i];
+        const double worst = f.ms.empty() ? 0.0 : *std::max_element(f.ms.begin(), f.ms.end());
+        std::printf("%-48s %6.0f ms %6.0f ms %6.2fx %8d %8d\n", all[i].name, median(f.ms), worst,
+                    normal > 0 ? median(f.ms) / normal : 0.0, f.silent, f.unclean);
+    }
+    return 0;
+}
