@@ -90,9 +90,8 @@ TEST_F(WindowTest, FocusComesBackToTheKeySinkAfterAnotherWindowWasActive) {
     QWidget other;
     other.show();
     other.activateWindow();
-    QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QApplication::setActiveWindow(&layer.window());
+    layer.window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&layer.window()));
     EXPECT_TRUE(key_sink()->hasFocus());
 }

@@ -19,7 +19,10 @@ class TitleBarTest : public ::testing::Test {
     void TearDown() override { window().hide(); }
 
     GameWindow& window() { return game.window(); }
-    TitleBar* bar() { return window().findChild<TitleBar*>(QStringLiteral("title_bar")); }
+    // TitleBar has no Q_OBJECT, so Qt 6.8's findChild<TitleBar*> would not compile.
+    TitleBar* bar() {
+        return dynamic_cast<TitleBar*>(window().findChild<QWidget*>(QStringLiteral("title_bar")));
+    }
     QAbstractButton* button(const char* name) {
         return bar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     }

@@ -41,6 +41,9 @@ def main(program, source, output):
     options.drop_tables += ["FFTM", "BDF", "BDF "]
     # The same bytes on every run: no modification time stamped in.
     options.recalc_timestamp = False
+    # fontTools 4.57 learnt to prune the OS/2 code-page ranges; older ones keep them as they are.
+    if hasattr(options, "prune_codepage_ranges"):
+        options.prune_codepage_ranges = False
     font = subset.load_font(source, options, dontLoadGlyphNames=True)
     subsetter = subset.Subsetter(options)
     characters = sorted(set(streak_text(program)) - {"\n"})
