@@ -170,7 +170,7 @@ void GameWindow::watch_window_states() {
     // asks it to) ends the connection if the window's next frame has another size than it gives.
     // A request is seen here before the compositor answers it: no frame is drawn until the
     // compositor has taken the window back to normal (changeEvent asks it to), so none can be
-    // of the wrong size.
+    // of the wrong size; but see show_given_size.
     connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         if (!(state & resized_states) || !updatesEnabled()) return;
         setUpdatesEnabled(false);
@@ -191,9 +191,33 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
         event->spontaneous()) {
         m_unanswered.stop();
-        if (!(windowHandle()->windowStates() & resized_states)) setUpdatesEnabled(true);
+        if (!(windowHandle()->windowStates() & resized_states)) {
+            // Where the toolkit took the compositor's size, it may keep it on the way back.
+            if (size() != minimumSize()) resize(minimumSize());
+            setUpdatesEnabled(true);
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void GameWindow::show_given_size() {
+    // Qt 6.8, unlike 6.4, takes the size a compositor gives with a maximised or fullscreen state,
+    // whatever the window's fixed size. Weston then takes no other state request until a frame of
+    // that size has come, and ends the connection on a frame of another: one is drawn, and the
+    // game asks for the normal state again once it is out.
+    if (!on_wayland() || updatesEnabled() || size() == minimumSize()) return;
+    if (!(windowHandle()->windowStates() & resized_states)) return;
+    m_owes_frame = true;
+    setUpdatesEnabled(true);
+}
+
+void GameWindow::ask_normal_after_frame() {
+    if (!m_owes_frame) return;
+    m_owes_frame = false;
+    QTimer::singleShot(0, this, [this] {
+        windowHandle()->setWindowStates(windowHandle()->windowStates() & ~resized_states);
+        m_unanswered.start();
+    });
 }
 
 void GameWindow::centre_on_screen() {
@@ -223,6 +247,7 @@ void GameWindow::fit_to_frame() {
 bool GameWindow::event(QEvent* event) {
     // The frame is known once the window manager has framed the window (X11) or the toolkit has
     // decorated it (Wayland); one of these follows each.
+    if (event->type() == QEvent::Resize) show_given_size();
     switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -233,7 +258,9 @@ bool GameWindow::event(QEvent* event) {
         default:
             break;
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint) ask_normal_after_frame();
+    return handled;
 }
 
 void GameWindow::stop_timers() {

@@ -73,6 +73,8 @@ class GameWindow : public QWidget {
     void centre_on_screen();
     void fit_to_frame();
     void watch_window_states();
+    void show_given_size();
+    void ask_normal_after_frame();
     void set_client_size(QSize client);
 
     // The design's client area: every control (the timers too) lies in it, at the design's
@@ -84,6 +86,8 @@ class GameWindow : public QWidget {
     std::vector<Entry> m_controls;
     std::uint32_t m_background = default_colour;
     bool m_fitting = false;
+    // A frame at the size the compositor gave is due before it takes a state request.
+    bool m_owes_frame = false;
     QTimer m_unanswered;
 };
 
