@@ -19,6 +19,11 @@ module=$(find "$root/usr/lib" -name zindrav_devices.so)
 relaxed=()
 crt1=$(gcc -print-file-name=crt1.o)
 readelf -n "$crt1" | grep -q 'IBT' || relaxed+=(--nocfprotection)
+# Branch protection is arm64's; Debian 13's hardening-check asks for it on every architecture.
+options=$(hardening-check --help 2>&1 || true)
+if [ "$(uname -m)" != aarch64 ] && grep -q -- --nobranchprotection <<<"$options"; then
+  relaxed+=(--nobranchprotection)
+fi
 # Every call the module could have fortified has a size the compiler already proved, so it has
 # no fortified call to show; the flag itself is checked on the program.
 hardening-check "${relaxed[@]}" "$program"
