@@ -8,6 +8,11 @@
 namespace zindrav::testing {
 namespace {
 
+// TitleBar has no Q_OBJECT, so Qt 6.8's findChild<TitleBar*> would not compile.
+TitleBar* title_bar_of(QWidget& window) {
+    return dynamic_cast<TitleBar*>(window.findChild<QWidget*>(QStringLiteral("title_bar")));
+}
+
 // The game's own title bar, as the program shows it where nothing else draws one.
 class TitleBarTest : public ::testing::Test {
   protected:
@@ -19,10 +24,7 @@ class TitleBarTest : public ::testing::Test {
     void TearDown() override { window().hide(); }
 
     GameWindow& window() { return game.window(); }
-    // TitleBar has no Q_OBJECT, so Qt 6.8's findChild<TitleBar*> would not compile.
-    TitleBar* bar() {
-        return dynamic_cast<TitleBar*>(window().findChild<QWidget*>(QStringLiteral("title_bar")));
-    }
+    TitleBar* bar() { return title_bar_of(window()); }
     QAbstractButton* button(const char* name) {
         return bar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     }
@@ -169,7 +171,7 @@ TEST(TitleBarFont, CaptionKeepsTheDesktopsSizeWhereTheBarHoldsIt) {
         RecordingSound sound;
         Game game(sound);
         game.window().show_title_bar();
-        const auto* bar = game.window().findChild<TitleBar*>(QStringLiteral("title_bar"));
+        const TitleBar* bar = title_bar_of(game.window());
         const QFontMetrics metrics = bar->fontMetrics();
         EXPECT_LE(metrics.height(), TitleBar::height_px - 2) << points << " pt";
         if (QFontMetrics(QApplication::font()).height() <= TitleBar::height_px - 6) {
