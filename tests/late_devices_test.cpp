@@ -39,6 +39,19 @@ bool holds_sample(const std::filesystem::path& path, std::int16_t level) {
     return false;
 }
 
+// Plays the tone until the disk driver's file holds it: the device opens on a thread of its own,
+// and until then sounds are dropped.
+bool heard_within(LateDevices& devices, const Bytes& tone, const std::filesystem::path& path,
+                  std::int16_t level, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        devices.play(tone);
+        std::this_thread::sleep_for(50ms);
+        if (holds_sample(path, level)) return true;
+    }
+    return false;
+}
+
 // Neither a module that is missing nor a library that is not the module may stop the game: it
 // plays on in silence.
 TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
@@ -65,20 +78,11 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     constexpr std::int16_t level = 1234;
     const Bytes tone = constant_wav(44100, 441, level);
-    const auto heard = [&] { return holds_sample(path, level); };
     {
         LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
-        // The device opens on a thread of its own; until then sounds are dropped.
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        bool played = false;
-        while (!played && std::chrono::steady_clock::now() < deadline) {
-            devices.play(tone);
-            std::this_thread::sleep_for(50ms);
-            played = heard();
-        }
-        EXPECT_TRUE(played);
+        EXPECT_TRUE(heard_within(devices, tone, path, level, 10s));
         devices.stop_pads();
         EXPECT_TRUE(devices.close());
     }
@@ -103,14 +107,7 @@ TEST(LateDevices, AStuckPadStartUpNeitherSilencesTheSoundNorHoldsTheClose) {
         LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        bool played = false;
-        while (!played && std::chrono::steady_clock::now() < deadline) {
-            devices.play(tone);
-            std::this_thread::sleep_for(50ms);
-            played = holds_sample(raw, level);
-        }
-        EXPECT_TRUE(played);
+        EXPECT_TRUE(heard_within(devices, tone, raw, level, 10s));
         EXPECT_FALSE(devices.close(200ms));
     }
     // A writer lets SDL's open go on; the pads' thread then sees the stop and ends by itself.
