@@ -3,6 +3,7 @@
 // it (GNOME's through the gtk3 theme, KDE's, qt6ct's). Each label must show its whole text.
 #include <QFontDatabase>
 #include <QPainter>
+#include <ostream>
 
 #include "label_font.h"
 #include "rule_tables.h"
@@ -60,6 +61,11 @@ struct DesktopFont {
     const char* family;
     int points;
 };
+
+// Named in test output by what it is, not by its bytes.
+void PrintTo(const DesktopFont& font, std::ostream* out) {
+    *out << font.family << " " << font.points << " pt";
+}
 
 class LabelFontsTest : public ::testing::TestWithParam<DesktopFont> {
   protected:
