@@ -18,9 +18,9 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "fstack-protector|_FORTIFY_SOURCE")
   if(ZINDRAV_HAS_CF_PROTECTION)
     add_compile_options(-fcf-protection)
   endif()
-  # Fortified calls need the optimiser; unoptimised (sanitizer) builds would only warn.
-  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
-                      $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>)
+  # Fortified calls need the optimiser; unoptimised (debug, sanitizer) builds would only warn.
+  set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  add_compile_options($<${optimised}:-U_FORTIFY_SOURCE> $<${optimised}:-D_FORTIFY_SOURCE=3>)
 endif()
 
 if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "relro|-z,now")

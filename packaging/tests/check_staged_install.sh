@@ -18,8 +18,11 @@ entry=share/applications/$app_id.desktop
 [ -f "$entry" ] || fail "no desktop entry named $app_id.desktop"
 key() { sed -n "s/^$1=//p" "$entry"; }
 
-program=$(key Exec)
-[ -x "games/$program" ] || fail "Exec=$program is not an installed program"
+# Started by its full path, which must be where the program was installed.
+exec_path=$(key Exec)
+[ "$exec_path" = /usr/games/zindrav ] || fail "Exec=$exec_path, but the program is installed as /usr/games/zindrav"
+program=${exec_path##*/}
+[ -x "games/$program" ] || fail "Exec=$exec_path is not an installed program"
 # The shell matches the running window to its entry by the name the program announces.
 grep -qF "$app_id" "games/$program" || fail "games/$program does not announce itself as $app_id"
 [ "$(key StartupWMClass)" = "$program" ] || fail "StartupWMClass is not $program, the window class Qt gives it"
