@@ -197,7 +197,10 @@ std::vector<float> reference(const std::string& name) {
 // heard whole; box 1 tells which was which: it lights on a correct first arrow, stays lit on a
 // later correct one and goes unlit on a wrong one. Each sound is compared with its WAV as the
 // server resampled it. A loaded machine may put a gap into one play (the benchmarks count those),
-// so a sound must arrive whole once, and every play must at least be the right sound.
+// and PipeWire 1.4's pulse server puts one quantum of silence into about a third of the error
+// sounds at the game's buffer length: the rest of the sound then comes late, which spoils the
+// correlation of the whole but not of its windows. So a sound must arrive whole once, and every
+// play must at least be the right sound, window by window.
 TEST_P(DesktopSound, ErrorSoundAndHitClickArriveWhole) {
     SoundServer server(GetParam());
     server.start();
@@ -229,14 +232,12 @@ TEST_P(DesktopSound, ErrorSoundAndHitClickArriveWhole) {
         const std::string what = std::string(hit ? "hit click" : "error sound") + ", press " +
                                  std::to_string(press) + ": " + match.describe();
         std::printf("%s, %s\n", name_of(GetParam()), what.c_str());
-        // Another rate, format or sound would not correlate at all.
-        EXPECT_GT(match.correlation, 0.5) << what;
+        // Another rate, format or sound would not correlate at all, not even window by window.
+        EXPECT_GT(match.window_correlation, 0.5) << what;
         // Not longer than the WAV: nothing was inserted into it.
         const double extra =
             static_cast<double>(sound->end - sound->begin) - static_cast<double>(played.size());
-        const bool whole = match.correlation > 0.9 && match.energy_ratio > 0.5 &&
-                           match.energy_ratio < 2.0 && match.dropouts == 0 &&
-                           extra < SoundServer::sink_rate * 0.02;
+        const bool whole = match.whole() && extra < SoundServer::sink_rate * 0.02;
         if (whole) ++(hit ? whole_hits : whole_errors);
     }
     EXPECT_GT(whole_errors, 0) << "no error sound arrived whole";

@@ -47,6 +47,69 @@ double energy(const std::vector<float>& samples, long start, std::size_t count) 
     return sum;
 }
 
+double correlation_at(const std::vector<float>& recording, long start,
+                      const std::vector<float>& piece, double piece_energy) {
+    const double heard = energy(recording, start, piece.size());
+    return dot(recording, start, piece) / std::sqrt(std::max(piece_energy * heard, 1e-30));
+}
+
+struct Aligned {
+    long lag = 0;
+    double correlation = -1.0;
+};
+
+// The lag within `reach` of `around` where the piece correlates best.
+Aligned align_window(const std::vector<float>& recording, long start,
+                     const std::vector<float>& piece, double piece_energy, long around,
+                     long reach) {
+    Aligned best;
+    for (long lag = around - reach; lag <= around + reach; ++lag) {
+        const double c = correlation_at(recording, start + lag, piece, piece_energy);
+        if (c > best.correlation) best = {lag, c};
+    }
+    return best;
+}
+
+// A server's gap of one quantum (128 frames at 48 kHz) holds at least one whole window.
+constexpr std::size_t dropout_window = 48;
+// Parts of a sound down to 50 dB below its loudest are judged: a decaying tail counts too.
+constexpr double audible_part = 1e-5;
+constexpr std::size_t slip_window = 480;
+// A slip is looked for up to 25 ms either way; the windows' own fit must clearly beat staying.
+constexpr long slip_reach = 1200;
+constexpr double fits = 0.9;
+
+// Fills in slips, misfits and the windows' median correlation for the sound placed at `start`.
+void match_windows(const std::vector<float>& recording, long start,
+                   const std::vector<float>& reference, double loudest_window, Match& match) {
+    double weighted = 0.0;
+    double total = 0.0;
+    long lag = 0;
+    for (std::size_t w = 0; w + slip_window <= reference.size(); w += slip_window) {
+        const std::vector<float> piece(reference.begin() + static_cast<long>(w),
+                                       reference.begin() + static_cast<long>(w + slip_window));
+        const double piece_energy = energy(piece, 0, piece.size());
+        // Near-silent windows say nothing about where the sound is.
+        if (piece_energy < audible_part * loudest_window) continue;
+        const long at = start + static_cast<long>(w);
+        const double staying = correlation_at(recording, at + lag, piece, piece_energy);
+        double fit = staying;
+        if (staying < fits) {
+            const Aligned moved =
+                align_window(recording, at, piece, piece_energy, lag, slip_reach);
+            if (moved.correlation >= fits && std::abs(moved.lag - lag) > 2) {
+                ++match.slips;
+                lag = moved.lag;
+            }
+            fit = std::max(fit, moved.correlation);
+        }
+        if (fit < fits) ++match.misfits;
+        weighted += std::max(fit, 0.0) * piece_energy;
+        total += piece_energy;
+    }
+    if (total > 0.0) match.window_correlation = weighted / total;
+}
+
 }  // namespace
 
 std::vector<Segment> find_segments(const std::vector<float>& samples, float threshold,
@@ -113,8 +176,14 @@ std::vector<float> load_wav_mono(const std::string& path, int rate) {
 std::string Match::describe() const {
     std::ostringstream text;
     text << "correlation " << correlation << ", energy ratio " << energy_ratio << ", " << dropouts
-         << " dropouts, lag " << lag << " frames";
+         << " dropouts, lag " << lag << " frames, " << slips << " slips, window correlation "
+         << window_correlation << ", " << misfits << " misfits";
     return text.str();
+}
+
+bool Match::whole() const {
+    return correlation > 0.9 && energy_ratio > 0.5 && energy_ratio < 2.0 && dropouts == 0 &&
+           slips == 0 && misfits == 0;
 }
 
 Match compare(const std::vector<float>& recording, Segment segment,
@@ -137,16 +206,17 @@ Match compare(const std::vector<float>& recording, Segment segment,
     best.correlation = best_dot / std::sqrt(std::max(reference_energy * recorded_energy, 1e-30));
     best.energy_ratio = recorded_energy / std::max(reference_energy, 1e-30);
 
-    const std::size_t window_frames = 240;
     double loudest = 0.0;
-    for (std::size_t w = 0; w + window_frames <= reference.size(); w += window_frames)
-        loudest = std::max(loudest, energy(reference, static_cast<long>(w), window_frames));
-    for (std::size_t w = 0; w + window_frames <= reference.size(); w += window_frames) {
-        const double played = energy(reference, static_cast<long>(w), window_frames);
-        if (played < 0.01 * loudest) continue;
-        const double heard = energy(recording, best_start + static_cast<long>(w), window_frames);
+    for (std::size_t w = 0; w + dropout_window <= reference.size(); w += dropout_window)
+        loudest = std::max(loudest, energy(reference, static_cast<long>(w), dropout_window));
+    for (std::size_t w = 0; w + dropout_window <= reference.size(); w += dropout_window) {
+        const double played = energy(reference, static_cast<long>(w), dropout_window);
+        if (played < audible_part * loudest) continue;
+        const double heard = energy(recording, best_start + static_cast<long>(w), dropout_window);
         if (heard < 0.01 * played) ++best.dropouts;
     }
+    match_windows(recording, best_start, reference,
+                  loudest * static_cast<double>(slip_window) / dropout_window, best);
     return best;
 }
 

@@ -27,8 +27,18 @@ std::vector<float> load_wav_mono(const std::string& path, int rate);
 struct Match {
     double correlation = 0.0;   // normalised, 1 for the same shape
     double energy_ratio = 0.0;  // recorded energy over played energy
-    int dropouts = 0;  // 5 ms windows where the sound plays but the recording is near silent
+    int dropouts = 0;  // 1 ms windows where the sound plays but the recording is near silent
     long lag = 0;      // frames from the segment's start to the sound's start
+    // 10 ms windows of the sound, each aligned on its own near the lag of the window before:
+    // where that lag changes, frames were inserted (a gap, another server's underrun) or lost.
+    int slips = 0;
+    // Those windows' own correlations, weighted by their energy: high for the right sound even
+    // when slips spoil the correlation of the whole.
+    double window_correlation = 0.0;
+    // Windows that match nowhere near, not even on their own: distorted or another sound.
+    int misfits = 0;
+    // The same sound, whole: shape, level, no gap, nothing lost.
+    bool whole() const;
     std::string describe() const;
 };
 
