@@ -281,8 +281,8 @@ Options parse(int argc, char** argv) {
     Options options;
     options.game_player = argv[1];
     options.reference = argv[2];
-    // 256 frames at 22.05 kHz is how the game plays its own sounds.
-    std::string frames = "256@22050,512,1024";
+    // 512 frames at 22.05 kHz is how the game plays its own sounds; 256 is what it used to ask.
+    std::string frames = "512@22050,256@22050,512,1024";
     std::string servers = "pipewire,pulseaudio";
     zindrav::read_options_or_exit(argc, argv, 3,
                                   {{"--rounds", &options.rounds},

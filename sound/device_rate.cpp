@@ -20,7 +20,7 @@ std::optional<std::uint32_t> dominant_sample_rate(const std::vector<ByteView>& w
 }
 
 int buffer_frames_for(int rate) {
-    constexpr int reference_frames = 512;
+    constexpr int reference_frames = 1024;
     constexpr int reference_rate = 44100;
     int frames = 1;
     while (frames * 2 * reference_rate <= reference_frames * rate) frames *= 2;

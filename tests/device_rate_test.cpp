@@ -27,13 +27,13 @@ TEST(DeviceRate, TheRateOfMostOfTheSoundIsChosen) {
     for (const Case& c : cases) EXPECT_EQ(dominant_sample_rate(c.wavs), c.rate);
 }
 
-TEST(DeviceRate, BuffersLastAboutElevenMillisecondsAtAnyRate) {
+TEST(DeviceRate, BuffersLastAboutTwentyThreeMillisecondsAtAnyRate) {
     struct Case {
         int rate;
         int frames;
     };
-    for (const Case c : {Case{44100, 512}, Case{48000, 512}, Case{22050, 256}, Case{96000, 1024},
-                         Case{11025, 128}, Case{8000, 64}})
+    for (const Case c : {Case{44100, 1024}, Case{48000, 1024}, Case{22050, 512}, Case{96000, 2048},
+                         Case{11025, 256}, Case{8000, 128}})
         EXPECT_EQ(buffer_frames_for(c.rate), c.frames) << c.rate;
 }
 
