@@ -107,7 +107,11 @@ const char* name_of(BoxLook look) {
 }
 
 XSession::XSession() {
-    m_display = XOpenDisplay(nullptr);
+    // A server that resets after its last client left may refuse a connection for a moment.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(m_display = XOpenDisplay(nullptr)) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (!m_display) throw std::runtime_error("cannot open the X display");
     XSetErrorHandler(count_error);
     int event_base = 0;
