@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "command_options.h"
+#include "common/command_options.h"
 #include "filler_mappings.h"
 #include "game_process.h"
 #include "sound_server.h"

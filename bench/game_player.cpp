@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player_protocol.h"
-#include "sound_output.h"
+#include "sound/sound_output.h"
 
 using namespace zindrav;
 using namespace zindrav::bench;

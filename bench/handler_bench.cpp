@@ -13,16 +13,16 @@
 #include <QPaintEvent>
 #include <QWindow>
 
-#include "application_setup.h"
-#include "built_in_media.h"
-#include "control_names.h"
-#include "drill.h"
-#include "game.h"
-#include "output_player.h"
-#include "rule_tables.h"
-#include "sound_output.h"
+#include "desktop/application_setup.h"
+#include "drill/control_names.h"
+#include "drill/drill.h"
+#include "drill/rule_tables.h"
+#include "program/built_in_media.h"
+#include "program/game.h"
+#include "program/output_player.h"
+#include "sound/sound_output.h"
 #include "stats.h"
-#include "window_layer.h"
+#include "window/window_layer.h"
 
 using namespace zindrav;
 using namespace zindrav::bench;

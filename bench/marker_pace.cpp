@@ -11,11 +11,11 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "command_options.h"
-#include "control_names.h"
+#include "common/command_options.h"
 #include "cpu_load.h"
-#include "game_start.h"
-#include "rule_tables.h"
+#include "drill/control_names.h"
+#include "drill/rule_tables.h"
+#include "program/game_start.h"
 #include "stats.h"
 
 using namespace zindrav;

@@ -17,15 +17,15 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "application_setup.h"
-#include "built_in_media.h"
-#include "command_options.h"
+#include "common/command_options.h"
 #include "cpu_load.h"
-#include "game.h"
-#include "output_player.h"
-#include "pad_delivery.h"
-#include "pad_reader.h"
-#include "sound_output.h"
+#include "desktop/application_setup.h"
+#include "input/pad_reader.h"
+#include "program/built_in_media.h"
+#include "program/game.h"
+#include "program/output_player.h"
+#include "program/pad_delivery.h"
+#include "sound/sound_output.h"
 #include "stats.h"
 #include "virtual_pad.h"
 

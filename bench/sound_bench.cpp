@@ -7,9 +7,9 @@
 
 #include <SDL.h>
 
-#include "built_in_media.h"
-#include "device_rate.h"
-#include "sound_output.h"
+#include "program/built_in_media.h"
+#include "sound/device_rate.h"
+#include "sound/sound_output.h"
 #include "stats.h"
 
 using namespace zindrav;

@@ -1,8 +1,8 @@
 // The baseline: a bare Qt window of the game's size showing what the player first sees besides the
 // pictures: the hint and verdict labels as the game draws them, and one slider moved one step by a
 // 10 ms precise timer, as the game's marker is. The style, palette and font substitutions are the
-// game's, so that fonts cost the same in both; the label data comes from the game's window design,
-// a source of plain constants.
+// game's, so that fonts cost the same in both; the labels are made by the game's own label code
+// from its window design.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -12,9 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "control_names.h"
+#include "drill/control_names.h"
 #include "startup_probe.h"
-#include "window_design.h"
+#include "window/design_labels.h"
+#include "window/window_design.h"
 
 namespace {
 
@@ -40,27 +41,10 @@ const design::Control& control_named(std::string_view name) {
     std::exit(1);
 }
 
-// Text in its colour straight over the window, in the default font, as the game's transparent
-// labels are drawn.
+// The hint and verdict, drawn by the game's own label code.
 void add_label(QWidget& window, std::string_view name) {
     const design::Control& control = control_named(name);
-    auto* label = new QLabel(&window);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(QApplication::font());
-    QPalette shades = label->palette();
-    const design::Rgb& c = control.text_colour;
-    shades.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
-    label->setPalette(shades);
-    label->setAutoFillBackground(false);
-    label->setWordWrap(control.word_wrap);
-    label->setAlignment(control.word_wrap ? Qt::AlignLeft | Qt::AlignTop
-                                          : Qt::AlignLeft | Qt::AlignVCenter);
-    label->setContentsMargins(0, 0, 0, 0);
-    label->setIndent(0);
-    QString text =
-        QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    label->setText(text);
+    QLabel* label = zindrav::make_transparent_label(&window, control);
     label->setGeometry(control.left, control.top, control.width, control.height);
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "command_options.h"
+#include "common/command_options.h"
 #include "probe_run.h"
 #include "sound_server.h"
 #include "stats.h"

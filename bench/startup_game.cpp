@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "control_names.h"
-#include "game_start.h"
+#include "drill/control_names.h"
+#include "program/game_start.h"
 #include "startup_probe.h"
 #include "streak_play.h"
 

@@ -21,7 +21,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "command_options.h"
+#include "common/command_options.h"
 
 namespace zindrav::bench {
 

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "control_names.h"
-#include "game.h"
-#include "rule_tables.h"
+#include "drill/control_names.h"
+#include "drill/rule_tables.h"
+#include "program/game.h"
 #include "startup_probe.h"
 
 namespace zindrav::bench {

@@ -1,4 +1,4 @@
-#include "sdl_setup.h"
+#include "common/sdl_setup.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // The module that holds everything that needs SDL; see device_parts.h.
-#include "device_parts.h"
-#include "pad_reader.h"
-#include "sdl_setup.h"
-#include "sound_output.h"
+#include "common/sdl_setup.h"
+#include "devices/device_parts.h"
+#include "input/pad_reader.h"
+#include "sound/sound_output.h"
 
 namespace zindrav {
 namespace {

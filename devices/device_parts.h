@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "key_queue.h"
+#include "common/bytes.h"
+#include "common/key_press.h"
 
 namespace zindrav {
 

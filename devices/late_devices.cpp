@@ -1,4 +1,4 @@
-#include "late_devices.h"
+#include "devices/late_devices.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -6,8 +6,8 @@
 
 #include <dlfcn.h>
 
-#include "stream_identity.h"
-#include "worker_stop.h"
+#include "common/worker_stop.h"
+#include "sound/stream_identity.h"
 
 namespace zindrav {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "device_parts.h"
+#include "devices/device_parts.h"
 
 namespace zindrav {
 

@@ -1,6 +1,6 @@
-#include "control_names.h"
-#include "drill.h"
-#include "rule_tables.h"
+#include "drill/control_names.h"
+#include "drill/drill.h"
+#include "drill/rule_tables.h"
 
 namespace zindrav {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "drill_state.h"
+#include "drill/drill_state.h"
 
 namespace zindrav::names {
 

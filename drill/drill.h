@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "drill_state.h"
-#include "event_pump.h"
-#include "media.h"
-#include "random_source.h"
-#include "sound_player.h"
-#include "window_operations.h"
+#include "drill/drill_state.h"
+#include "drill/event_pump.h"
+#include "drill/media.h"
+#include "drill/random_source.h"
+#include "drill/sound_player.h"
+#include "drill/window_operations.h"
 
 namespace zindrav {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

@@ -5,16 +5,19 @@
 #include <optional>
 #include <string_view>
 
+#include "common/key_press.h"
+
 namespace zindrav::rules {
 
-inline constexpr std::int32_t key_space = 32;
+inline constexpr std::int32_t key_space = keys::space;
 
 // Cursor key codes and the arrow code each one types.
 struct CursorKey {
     std::int32_t key_code;
     std::int32_t arrow_code;
 };
-inline constexpr std::array<CursorKey, 4> cursor_keys = {{{38, 1}, {40, 2}, {37, 3}, {39, 4}}};
+inline constexpr std::array<CursorKey, 4> cursor_keys = {
+    {{keys::up, 1}, {keys::down, 2}, {keys::left, 3}, {keys::right, 4}}};
 
 enum class Judgement { poor, perfect };
 

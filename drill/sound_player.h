@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

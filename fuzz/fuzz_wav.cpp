@@ -6,9 +6,9 @@
 
 #include <SDL.h>
 
-#include "conversion_bounds.h"
-#include "sound_conversion.h"
-#include "wav_check.h"
+#include "sound/conversion_bounds.h"
+#include "sound/sound_conversion.h"
+#include "sound/wav_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mapping_file.h"
+#include "input/mapping_file.h"
 
 #include <cstdlib>
 

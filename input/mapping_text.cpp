@@ -1,4 +1,4 @@
-#include "mapping_text.h"
+#include "input/mapping_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "pad_nodes.h"
+#include "input/pad_nodes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

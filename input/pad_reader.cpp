@@ -1,4 +1,4 @@
-#include "pad_reader.h"
+#include "input/pad_reader.h"
 
 #include <SDL.h>
 
@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "mapping_file.h"
-#include "mapping_text.h"
-#include "pad_nodes.h"
-#include "pad_translator.h"
-#include "sdl_setup.h"
-#include "stop_signal.h"
-#include "worker_stop.h"
+#include "common/sdl_setup.h"
+#include "common/worker_stop.h"
+#include "input/mapping_file.h"
+#include "input/mapping_text.h"
+#include "input/pad_nodes.h"
+#include "input/pad_translator.h"
+#include "input/stop_signal.h"
 
 namespace zindrav {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "key_queue.h"
+#include "common/key_press.h"
 
 namespace zindrav {
 

@@ -1,17 +1,10 @@
-#include "pad_translator.h"
+#include "input/pad_translator.h"
 
 #include <cstdlib>
 
 namespace zindrav {
 
 namespace {
-
-// The keyboard's codes for the cursor keys and space.
-constexpr std::int32_t key_left = 37;
-constexpr std::int32_t key_up = 38;
-constexpr std::int32_t key_right = 39;
-constexpr std::int32_t key_down = 40;
-constexpr std::int32_t key_space = 32;
 
 void send(const PadTranslator::Press& press, std::int32_t code) {
     press(KeyPress{.key_code = code, .modifier_state = 0});
@@ -132,16 +125,16 @@ void PadTranslator::close(Device& device) {
 void PadTranslator::button(Uint8 button, const Press& press) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return send(press, key_up);
+            return send(press, keys::up);
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return send(press, key_down);
+            return send(press, keys::down);
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return send(press, key_left);
+            return send(press, keys::left);
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return send(press, key_right);
+            return send(press, keys::right);
         case SDL_CONTROLLER_BUTTON_A:
         case SDL_CONTROLLER_BUTTON_START:
-            return send(press, key_space);
+            return send(press, keys::space);
         default:
             return;
     }
@@ -154,7 +147,7 @@ void PadTranslator::axis(Device& device, Uint8 axis, Sint16 value, const Press& 
     const int now = stick_side(side, value);
     if (now != 0 && now != side) {
         // SDL's y grows downwards.
-        send(press, x ? (now < 0 ? key_left : key_right) : (now < 0 ? key_up : key_down));
+        send(press, x ? (now < 0 ? keys::left : keys::right) : (now < 0 ? keys::up : keys::down));
     }
     side = now;
 }
@@ -164,10 +157,10 @@ void PadTranslator::hat(Device& device, Uint8 hat, Uint8 value, const Press& pre
     const Uint8 pressed = value & ~device.hats[hat];
     device.hats[hat] = value;
     constexpr std::array<std::pair<Uint8, std::int32_t>, 4> directions{
-        {{SDL_HAT_UP, key_up},
-         {SDL_HAT_DOWN, key_down},
-         {SDL_HAT_LEFT, key_left},
-         {SDL_HAT_RIGHT, key_right}}};
+        {{SDL_HAT_UP, keys::up},
+         {SDL_HAT_DOWN, keys::down},
+         {SDL_HAT_LEFT, keys::left},
+         {SDL_HAT_RIGHT, keys::right}}};
     for (const auto& [bit, code] : directions) {
         if (pressed & bit) send(press, code);
     }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "key_queue.h"
+#include "common/key_press.h"
 
 namespace zindrav {
 

@@ -1,4 +1,4 @@
-#include "stop_signal.h"
+#include "input/stop_signal.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

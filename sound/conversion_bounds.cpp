@@ -1,4 +1,4 @@
-#include "conversion_bounds.h"
+#include "sound/conversion_bounds.h"
 
 namespace zindrav {
 

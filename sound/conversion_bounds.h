@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "wav_check.h"
+#include "sound/wav_check.h"
 
 namespace zindrav {
 

@@ -1,9 +1,9 @@
-#include "device_rate.h"
+#include "sound/device_rate.h"
 
 #include <algorithm>
 #include <map>
 
-#include "wav_check.h"
+#include "sound/wav_check.h"
 
 namespace zindrav {
 

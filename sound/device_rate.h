@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

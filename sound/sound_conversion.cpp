@@ -1,12 +1,12 @@
-#include "sound_conversion.h"
+#include "sound/sound_conversion.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include <SDL.h>
 
-#include "conversion_bounds.h"
-#include "wav_check.h"
+#include "sound/conversion_bounds.h"
+#include "sound/wav_check.h"
 
 namespace zindrav {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "bytes.h"
-#include "sound_device.h"
+#include "common/bytes.h"
+#include "sound/sound_device.h"
 
 namespace zindrav {
 

@@ -1,4 +1,4 @@
-#include "sound_device.h"
+#include "sound/sound_device.h"
 
 #include <atomic>
 #include <cstdlib>

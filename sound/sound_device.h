@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "sdl_setup.h"
-#include "stream_identity.h"
-#include "voice_mixer.h"
+#include "common/sdl_setup.h"
+#include "sound/stream_identity.h"
+#include "sound/voice_mixer.h"
 
 namespace zindrav {
 

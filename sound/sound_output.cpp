@@ -1,4 +1,4 @@
-#include "sound_output.h"
+#include "sound/sound_output.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,8 @@
 
 #include <SDL.h>
 
-#include "sound_conversion.h"
-#include "worker_stop.h"
+#include "common/worker_stop.h"
+#include "sound/sound_conversion.h"
 
 namespace zindrav {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "bytes.h"
-#include "sound_device.h"
+#include "common/bytes.h"
+#include "sound/sound_device.h"
 
 namespace zindrav {
 

@@ -1,4 +1,4 @@
-#include "stream_identity.h"
+#include "sound/stream_identity.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "voice_mixer.h"
+#include "sound/voice_mixer.h"
 
 #include <algorithm>
 #include <cstring>

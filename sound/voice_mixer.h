@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

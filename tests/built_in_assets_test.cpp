@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "jpeg_decoder.h"
-#include "wav_check.h"
+#include "pictures/jpeg_decoder.h"
+#include "sound/wav_check.h"
 
 namespace zindrav {
 namespace {

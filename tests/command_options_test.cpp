@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "command_options.h"
+#include "common/command_options.h"
 
 namespace zindrav {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "conversion_bounds.h"
+#include "sound/conversion_bounds.h"
 
 namespace zindrav {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "decoration_choice.h"
+#include "desktop/decoration_choice.h"
 
 namespace zindrav {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "constant_wav.h"
-#include "device_rate.h"
+#include "sound/device_rate.h"
 
 namespace zindrav {
 namespace {

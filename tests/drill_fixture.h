@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <array>
 
-#include "drill.h"
+#include "drill/drill.h"
+#include "drill/rule_tables.h"
 #include "fake_media.h"
 #include "recording_host.h"
-#include "rule_tables.h"
 
 namespace zindrav::testing {
 
-inline constexpr std::int32_t key_up = 38;
-inline constexpr std::int32_t key_down = 40;
-inline constexpr std::int32_t key_left = 37;
-inline constexpr std::int32_t key_right = 39;
-inline constexpr std::int32_t key_space = 32;
+inline constexpr std::int32_t key_up = keys::up;
+inline constexpr std::int32_t key_down = keys::down;
+inline constexpr std::int32_t key_left = keys::left;
+inline constexpr std::int32_t key_right = keys::right;
+inline constexpr std::int32_t key_space = keys::space;
 
 inline std::int32_t key_for_arrow(std::int32_t arrow_code) {
     return std::array<std::int32_t, 4>{key_up, key_down, key_left, key_right}[arrow_code - 1];

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "key_queue.h"
+#include "window/key_queue.h"
 
 namespace zindrav {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "constant_wav.h"
-#include "late_devices.h"
+#include "devices/late_devices.h"
 
 namespace zindrav {
 namespace {

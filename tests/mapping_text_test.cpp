@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "mapping_text.h"
+#include "input/mapping_text.h"
 
 namespace zindrav {
 namespace {

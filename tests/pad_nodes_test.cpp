@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "pad_nodes.h"
-#include "stop_signal.h"
+#include "input/pad_nodes.h"
+#include "input/stop_signal.h"
 
 namespace zindrav {
 namespace {

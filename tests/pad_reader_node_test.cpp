@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "pad_reader.h"
+#include "input/pad_reader.h"
 #include "virtual_pad.h"
 
 namespace {
@@ -32,7 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::int32_t key_up = 38;
+constexpr std::int32_t key_up = keys::up;
 
 // The reader with a pad plugged in before it starts, its node a named pipe, and paces so long
 // that only the node or the stop can wake it within a test's time.

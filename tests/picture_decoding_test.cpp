@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "jpeg_decoder.h"
-#include "picture_decoding.h"
-#include "picture_format.h"
+#include "pictures/jpeg_decoder.h"
+#include "pictures/picture_decoding.h"
+#include "pictures/picture_format.h"
 
 namespace zindrav {
 namespace {

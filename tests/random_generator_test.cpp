@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "random_generator.h"
+#include "drill/random_generator.h"
 
 namespace zindrav {
 namespace {

@@ -15,9 +15,9 @@
 #include <SDL_audio.h>
 
 #include "constant_wav.h"
-#include "sound_conversion.h"
-#include "sound_output.h"
-#include "wav_check.h"
+#include "sound/sound_conversion.h"
+#include "sound/sound_output.h"
+#include "sound/wav_check.h"
 
 namespace zindrav {
 namespace {

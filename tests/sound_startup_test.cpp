@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "constant_wav.h"
-#include "sound_output.h"
+#include "sound/sound_output.h"
 
 namespace zindrav {
 namespace {

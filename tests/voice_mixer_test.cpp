@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "voice_mixer.h"
+#include "sound/voice_mixer.h"
 
 namespace zindrav {
 namespace {

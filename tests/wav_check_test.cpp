@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "wav_check.h"
+#include "sound/wav_check.h"
 
 namespace zindrav {
 namespace {

@@ -1,4 +1,4 @@
-#include "colour_value.h"
+#include "window/colour_value.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "drill_timer.h"
+#include "window/drill_timer.h"
 
 #include <algorithm>
 

@@ -7,16 +7,15 @@
 
 #include <QLabel>
 #include <QMargins>
-#include <QTimer>
+#include <QSize>
 #include <QWidget>
 
-#include "drill_timer.h"
-#include "key_sink.h"
-#include "media.h"
-#include "picture_box.h"
-#include "timing_bar.h"
-#include "title_bar.h"
-#include "window_design.h"
+#include "drill/media.h"
+#include "window/drill_timer.h"
+#include "window/key_sink.h"
+#include "window/picture_box.h"
+#include "window/timing_bar.h"
+#include "window/window_design.h"
 
 namespace zindrav {
 
@@ -37,14 +36,9 @@ class GameWindow : public QWidget {
     void set_background_colour(std::uint32_t colour_value);
     std::uint32_t background_colour() const { return m_background; }
 
-    // Shows the window centred on its screen by its outer size. Once the window system reports
-    // the frame, the client area is fitted so that frame and client make the design's outer size,
-    // and the window is centred again; where the compositor places windows it is left to it.
-    void show_centred();
-    // Puts the game's own title bar above the client area, which then takes what the bar and a
-    // thin border leave of the design's outer size. For where nothing else draws a title bar;
-    // call before the window is shown.
-    void show_title_bar();
+    // Gives the client area its size and the window the size of the client area and what the
+    // game draws around it (nothing, or its own title bar and border).
+    void set_client_area(QSize client, QMargins around);
     // Stops every timer; the window stays quiet until it is destroyed.
     void stop_timers();
     // Clears every control's event action.
@@ -53,11 +47,7 @@ class GameWindow : public QWidget {
     std::function<void()> on_closed;
 
   protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
   private:
     struct Entry {
@@ -70,25 +60,12 @@ class GameWindow : public QWidget {
     void build(const design::Control& control, const Media& media);
     QWidget* build_widget(const design::Control& control, const Media& media);
     void place_zone_marks();
-    void centre_on_screen();
-    void fit_to_frame();
-    void watch_window_states();
-    void show_given_size();
-    void ask_normal_after_frame();
-    void set_client_size(QSize client);
 
     // The design's client area: every control (the timers too) lies in it, at the design's
     // coordinates, in the design's order.
     QWidget* m_area;
-    TitleBar* m_title_bar = nullptr;
-    // What the game draws itself around the client area.
-    QMargins m_own_frame;
     std::vector<Entry> m_controls;
     std::uint32_t m_background = default_colour;
-    bool m_fitting = false;
-    // A frame at the size the compositor gave is due before it takes a state request.
-    bool m_owes_frame = false;
-    QTimer m_unanswered;
 };
 
 }  // namespace zindrav

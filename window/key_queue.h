@@ -4,12 +4,9 @@
 #include <deque>
 #include <functional>
 
-namespace zindrav {
+#include "common/key_press.h"
 
-struct KeyPress {
-    std::int32_t key_code;
-    std::int32_t modifier_state;
-};
+namespace zindrav {
 
 // Delivers key presses to the key handler in the order typed. A handler may pump events and so
 // receive further presses nested inside itself; past max_depth nested handlers the presses wait

@@ -1,8 +1,8 @@
-#include "key_sink.h"
+#include "window/key_sink.h"
 
 #include <QKeyEvent>
 
-#include "key_codes.h"
+#include "window/key_codes.h"
 
 namespace zindrav {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "key_queue.h"
+#include "common/key_press.h"
 
 namespace zindrav {
 

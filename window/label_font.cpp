@@ -1,4 +1,4 @@
-#include "label_font.h"
+#include "window/label_font.h"
 
 #include <QFontMetrics>
 

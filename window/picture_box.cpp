@@ -1,10 +1,10 @@
-#include "picture_box.h"
+#include "window/picture_box.h"
 
 #include <QPainter>
 
-#include "colour_value.h"
-#include "picture_decoding.h"
-#include "window_operations.h"
+#include "drill/window_operations.h"
+#include "pictures/picture_decoding.h"
+#include "window/colour_value.h"
 
 namespace zindrav {
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav {
 

@@ -1,4 +1,4 @@
-#include "timing_bar.h"
+#include "window/timing_bar.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "window_design.h"
+#include "window/window_design.h"
 
-#include "control_names.h"
+#include "drill/control_names.h"
 
 namespace zindrav::design {
 

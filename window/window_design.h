@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "window_operations.h"
+#include "drill/window_operations.h"
 
 namespace zindrav::design {
 

@@ -1,4 +1,4 @@
-#include "window_layer.h"
+#include "window/window_layer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
-#include "control_widgets.h"
+#include "window/control_widgets.h"
 
 namespace zindrav {
 
@@ -57,9 +57,13 @@ void WindowLayer::forget_actions() {
     m_window->forget_actions();
 }
 
-void WindowLayer::start() {
+void WindowLayer::start(const Action& show) {
     if (m_on_created) m_on_created();
-    m_window->show_centred();
+    if (show) {
+        show();
+    } else {
+        m_window->show();
+    }
 }
 
 void WindowLayer::close_down() {

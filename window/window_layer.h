@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 
-#include "event_pump.h"
-#include "game_window.h"
-#include "key_queue.h"
-#include "window_operations.h"
+#include "drill/event_pump.h"
+#include "drill/window_operations.h"
+#include "window/game_window.h"
+#include "window/key_queue.h"
 
 namespace zindrav {
 
@@ -30,8 +30,8 @@ class WindowLayer final : public WindowOperations, public EventPump {
     // Forgets every action, so that nothing reported later reaches what they refer to.
     void forget_actions();
 
-    // Raises the created event, then shows the window.
-    void start();
+    // Raises the created event, then shows the window: by the given action, or plainly.
+    void start(const Action& show = {});
 
     GameWindow& window() { return *m_window; }
     KeyQueue& keys() { return m_keys; }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bytes.h"
+#include "common/bytes.h"
 
 namespace zindrav::testing {
 

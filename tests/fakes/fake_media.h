@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "bytes.h"
-#include "media.h"
+#include "common/bytes.h"
+#include "drill/media.h"
 
 namespace zindrav::testing {
 

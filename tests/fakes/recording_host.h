@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "control_names.h"
-#include "drill.h"
-#include "media.h"
-#include "random_generator.h"
+#include "drill/control_names.h"
+#include "drill/drill.h"
+#include "drill/media.h"
+#include "drill/random_generator.h"
 #include "recording_sound.h"
 
 namespace zindrav::testing {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound_player.h"
+#include "drill/sound_player.h"
 
 namespace zindrav::testing {
 

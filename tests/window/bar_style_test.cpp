@@ -7,8 +7,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
-#include "control_widgets.h"
-#include "rule_tables.h"
+#include "drill/rule_tables.h"
+#include "window/control_widgets.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {

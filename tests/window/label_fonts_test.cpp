@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <ostream>
 
-#include "label_font.h"
-#include "rule_tables.h"
+#include "drill/rule_tables.h"
+#include "window/label_font.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {

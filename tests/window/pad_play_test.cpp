@@ -12,16 +12,16 @@
 #include <thread>
 
 #include "filler_mappings.h"
-#include "mapping_text.h"
-#include "pad_delivery.h"
-#include "pad_reader.h"
+#include "input/mapping_text.h"
+#include "input/pad_reader.h"
+#include "program/pad_delivery.h"
 #include "virtual_pad.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {
 namespace {
 
-constexpr std::int32_t up = 38, down = 40, left = 37, right = 39, space = 32;
+using keys::down, keys::left, keys::right, keys::space, keys::up;
 // The d-pad button for each arrow code the drill deals (1 up, 2 down, 3 left, 4 right).
 constexpr std::array<int, 4> dpad_for_arrow{
     SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "application_setup.h"
+#include "desktop/application_setup.h"
 
 // Widget tests run on Qt's offscreen platform unless told otherwise.
 int main(int argc, char** argv) {

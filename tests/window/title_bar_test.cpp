@@ -1,8 +1,8 @@
 #include <QAbstractButton>
 #include <QScreen>
 
-#include "title_bar.h"
-#include "window_design.h"
+#include "desktop/title_bar.h"
+#include "window/window_design.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {
@@ -17,13 +17,14 @@ TitleBar* title_bar_of(QWidget& window) {
 class TitleBarTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window().show_title_bar();
+        frame().show_title_bar();
         game.start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
     void TearDown() override { window().hide(); }
 
     GameWindow& window() { return game.window(); }
+    WindowFrame& frame() { return game.frame(); }
     TitleBar* bar() { return title_bar_of(window()); }
     QAbstractButton* button(const char* name) {
         return bar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -170,7 +171,7 @@ TEST(TitleBarFont, CaptionKeepsTheDesktopsSizeWhereTheBarHoldsIt) {
         const int desktop_px = QFontInfo(QApplication::font()).pixelSize();
         RecordingSound sound;
         Game game(sound);
-        game.window().show_title_bar();
+        game.frame().show_title_bar();
         const TitleBar* bar = title_bar_of(game.window());
         const QFontMetrics metrics = bar->fontMetrics();
         EXPECT_LE(metrics.height(), TitleBar::height_px - 2) << points << " pt";

@@ -2,9 +2,9 @@
 #include <QFontInfo>
 #include <QRawFont>
 
-#include "colour_value.h"
-#include "control_widgets.h"
-#include "rule_tables.h"
+#include "drill/rule_tables.h"
+#include "window/colour_value.h"
+#include "window/control_widgets.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "control_names.h"
-#include "game.h"
+#include "drill/control_names.h"
+#include "program/game.h"
 #include "recording_sound.h"
 
 namespace zindrav::testing {

@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 
-#include "colour_value.h"
+#include "window/colour_value.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {

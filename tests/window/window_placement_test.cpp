@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "window_placement.h"
+#include "desktop/window_placement.h"
 
 namespace zindrav::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <QTimer>
 
-#include "colour_value.h"
+#include "window/colour_value.h"
 #include "window_fixture.h"
 
 namespace zindrav::testing {

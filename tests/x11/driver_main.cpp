@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "command_options.h"
+#include "common/command_options.h"
 #include "game_process.h"
 #include "x_session.h"
 

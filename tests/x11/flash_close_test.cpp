@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "application_setup.h"
-#include "colour_value.h"
-#include "control_names.h"
-#include "game.h"
+#include "desktop/application_setup.h"
+#include "drill/control_names.h"
+#include "program/game.h"
 #include "recording_sound.h"
+#include "window/colour_value.h"
 
 namespace zindrav {
 namespace {

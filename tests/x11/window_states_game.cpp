@@ -18,7 +18,7 @@
 #include <cstring>
 #include <functional>
 
-#include "game_start.h"
+#include "program/game_start.h"
 
 namespace zindrav {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "rule_tables.h"
-#include "window_design.h"
+#include "drill/rule_tables.h"
+#include "window/window_design.h"
 
 namespace {
 

@@ -1,0 +1,83 @@
+#include "program/game_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "desktop/application_setup.h"
+#include "desktop/decoration_choice.h"
+#include "devices/late_devices.h"
+#include "input/mapping_file.h"
+#include "program/built_in_media.h"
+#include "program/first_frame.h"
+#include "program/pad_delivery.h"
+#include "sound/device_rate.h"
+
+namespace zindrav {
+
+namespace {
+
+// From the end of the event loop to the end of the process, however many of the device threads
+// are stuck in SDL: they are all waited for against this one deadline.
+constexpr std::chrono::milliseconds close_limit{200};
+
+DeviceSetup device_setup() {
+    const std::vector<ByteView> sounds = all_sounds(built_in_media());
+    // All but the short click are at 22.05 kHz: a device at that rate plays them from where they
+    // are, and only the click is converted, instead of 1.9 MB of long sounds kept at 44.1 kHz.
+    const int rate = static_cast<int>(dominant_sample_rate(sounds).value_or(44100));
+    return {.sounds = sounds,
+            .sound_rate = rate,
+            .buffer_frames = buffer_frames_for(rate),
+            .app_name = application_name,
+            .icon_name = desktop_file_name,
+            .stream_name = "Game sounds",
+            .role = "game",
+            .deliver = {},
+            .pad_mapping_file = mapping_file_path()};
+}
+
+// The drill's sounds, to the devices once they are loaded.
+class LatePlayer final : public SoundPlayer {
+  public:
+    explicit LatePlayer(LateDevices& devices) : m_devices(devices) {}
+    void play_sound(ByteView wav) override { m_devices.play(wav); }
+
+  private:
+    LateDevices& m_devices;
+};
+
+}  // namespace
+
+int run_game(int& argc, char** argv, const StartHook& before_start) {
+    // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
+    LateDevices devices(LateDevices::installed_module_path(), device_setup());
+    LatePlayer player(devices);
+    int status = 0;
+    std::chrono::steady_clock::time_point closing_deadline;
+    const bool own_title_bar = take_over_title_bar(argc, argv);
+    {
+        QApplication app(argc, argv);
+        set_up_application(app);
+        Game game(player);
+        if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+            game.frame().show_title_bar();
+        if (before_start) before_start(game);
+        after_first_frame(game.window(),
+                          [&devices, &game] { devices.start(pad_delivery(game.layer())); });
+        game.start();
+        status = QApplication::exec();
+        closing_deadline = std::chrono::steady_clock::now() + close_limit;
+        // Before the window goes, so that no press is posted to a window being torn down.
+        devices.stop_pads();
+    }
+    // The window is gone; now every sound still playing stops. A stalled sound server may hold
+    // SDL's audio thread, and a hanging device the pads' thread, for as long as they like: there
+    // is nothing left to save, so the program then ends without waiting for them.
+    if (!devices.close(closing_deadline)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
+}  // namespace zindrav

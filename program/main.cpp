@@ -1,0 +1,3 @@
+#include "program/game_start.h"
+
+int main(int argc, char** argv) { return zindrav::run_game(argc, argv); }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include "common/key_press.h"
+#include "window/window_layer.h"
+
+namespace zindrav {
+
+// Hands a pad's presses from the reader's thread to the window's key queue on the event thread,
+// posted as the window system posts key events, so that they keep their place among the keys.
+// The reader must be stopped before the layer goes.
+std::function<void(const KeyPress&)> pad_delivery(WindowLayer& layer);
+
+}  // namespace zindrav

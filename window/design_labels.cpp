@@ -1,0 +1,59 @@
+#include "window/design_labels.h"
+
+#include <QApplication>
+
+#include "window/colour_value.h"
+#include "window/label_font.h"
+
+namespace zindrav {
+
+namespace {
+
+QFont design_font(const design::Control& control, const QString& text) {
+    if (control.font != design::Font::song_16_bold) {
+        return label_font(QApplication::font(), text, QSize(control.width, control.height),
+                          control.word_wrap);
+    }
+    // "宋体" is mapped to an installed Song face at start-up.
+    QFont song(QStringLiteral("宋体"));
+    song.setPixelSize(16);
+    song.setBold(true);
+    return song;
+}
+
+}  // namespace
+
+QString display_text(std::string_view text) {
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+QLabel* make_plain_label(QWidget* parent, const design::Control& control) {
+    auto* label = new QLabel(parent);
+    QPalette shades = label->palette();
+    shades.setColor(QPalette::Window, to_qcolor(control.background));
+    label->setPalette(shades);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QLabel* make_transparent_label(QWidget* parent, const design::Control& control) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(design_font(control, display_text(control.text)));
+    QPalette shades = label->palette();
+    const design::Rgb& c = control.text_colour;
+    shades.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
+    label->setPalette(shades);
+    label->setAutoFillBackground(false);
+    label->setWordWrap(control.word_wrap);
+    label->setAlignment(control.word_wrap ? Qt::AlignLeft | Qt::AlignTop
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setIndent(0);
+    label->setText(display_text(control.text));
+    return label;
+}
+
+}  // namespace zindrav
