@@ -44,6 +44,7 @@ constexpr milliseconds close_limit{2'000};
 constexpr milliseconds return_limit{3'000};
 constexpr milliseconds stream_limit{10'000};
 constexpr milliseconds sound_limit{4'000};
+constexpr milliseconds space_pause_and_more{500};
 
 // A sound is over once the monitor has been quiet this long after it.
 constexpr std::size_t quiet_after = SoundServer::sink_rate * 3 / 10;
@@ -405,6 +406,9 @@ TEST_P(DesktopSound, ClosingWithEveryDeviceThreadStuckTakesOneDeadline) {
                 game.tap(XK_space);
                 server.freeze();
             }
+            // The space's 300 ms pause is over before the close in every kind, so that the
+            // rounds differ only in what the device threads are doing.
+            std::this_thread::sleep_for(space_pause_and_more);
             const Closed closed = close_game(game);
             expect_clean_exit(closed);
             seconds[k].push_back(closed.seconds);
