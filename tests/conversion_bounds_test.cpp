@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion_bounds.h"
+#include "sound_manifest.h"
 
 namespace zindrav {
 namespace {
@@ -55,8 +56,8 @@ TEST(ConversionBounds, AllowOnlySaneRatesChannelsAndSizes) {
 }
 
 TEST(ConversionBounds, LeaveRoomForEveryBuiltInSoundAtAnyDeviceRate) {
-    for (const char* name : {"hit.wav", "error.wav", "poor.wav", "streak1.wav", "streak2.wav",
-                             "streak3.wav", "streak4.wav", "streak5.wav"}) {
+    for (const SoundRow& row : sound_manifest) {
+        const std::string name(row.file_name);
         std::ifstream in(std::string(ZINDRAV_ASSETS_DIR) + "/sounds/" + name, std::ios::binary);
         const Bytes bytes(std::istreambuf_iterator<char>(in), {});
         const auto checked = check_wav(bytes);
