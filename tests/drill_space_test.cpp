@@ -99,7 +99,7 @@ TEST_F(DrillTest, PerfectPressesBuildTheStreakWithSoundsMessagesAndSpeedUp) {
 
         EXPECT_EQ(drill.state().streak_count, c.count);
         EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{
-                                   media.sound(streak_sounds[c.streak_sound - 1]).data()}));
+                                   media.sound(streak_sounds.at(c.streak_sound - 1)).data()}));
         if (c.message) {
             EXPECT_TRUE(host.visible_flags["透明标签2"]);
             EXPECT_EQ(host.texts["透明标签2"], c.message);
