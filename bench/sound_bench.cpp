@@ -49,9 +49,10 @@ int main() {
         }
         return us;
     };
-    const std::vector<double> preloaded = time_plays(media.hit_sound, 500);
+    const ByteView hit = media.sound(SoundRole::hit);
+    const std::vector<double> preloaded = time_plays(hit, 500);
     // A sound not preloaded is converted on every play.
-    const Bytes copy(media.hit_sound.begin(), media.hit_sound.end());
+    const Bytes copy(hit.begin(), hit.end());
     const std::vector<double> converted = time_plays(ByteView(copy.data(), copy.size()), 100);
 
     const auto format = sound.device_format();

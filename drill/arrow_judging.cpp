@@ -24,9 +24,9 @@ bool Drill::judge_arrow(std::int32_t key_code) {
     if (shown_length == m_media.unlit_arrow[arrow].size()) {
         m_window.set_picture(names::key_box[box], m_media.lit_arrow[arrow]);
         m_state.hit_flag[box] = 1;
-        m_sound.play_sound(m_media.hit_sound);
+        m_sound.play_sound(m_media.sound(SoundRole::hit));
     } else {
-        m_sound.play_sound(m_media.error_sound);
+        m_sound.play_sound(m_media.sound(SoundRole::error));
         restore_row();
     }
     return true;

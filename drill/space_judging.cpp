@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "drill/control_names.h"
@@ -44,7 +45,7 @@ void Drill::run_perfect_steps(std::string_view verdict_text) {
 }
 
 void Drill::run_poor_steps() {
-    m_sound.play_sound(m_media.poor_sound);
+    m_sound.play_sound(m_media.sound(SoundRole::poor));
     m_state.streak_count = 0;
     m_state.marker_step = 1;
     m_window.set_period(names::flash_timer, 0);
@@ -54,7 +55,7 @@ void Drill::run_poor_steps() {
 }
 
 void Drill::run_miss_steps() {
-    m_sound.play_sound(m_media.error_sound);
+    m_sound.play_sound(m_media.sound(SoundRole::error));
     m_state.streak_count = 0;
     m_window.set_visible(names::streak_label, false);
     m_state.marker_step = 1;
@@ -65,8 +66,8 @@ void Drill::run_miss_steps() {
 void Drill::play_streak_sound() {
     const std::int32_t count = m_state.streak_count;
     if (count <= 0) return;
-    const std::int32_t sound = count < streak_sound_count ? count : streak_sound_count;
-    m_sound.play_sound(m_media.streak_sound[sound - 1]);
+    const std::size_t step = std::min<std::size_t>(count, streak_sounds.size());
+    m_sound.play_sound(m_media.sound(streak_sounds[step - 1]));
 }
 
 void Drill::show_streak_message() {

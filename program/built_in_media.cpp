@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QResource>
 #include <QString>
@@ -30,12 +31,9 @@ Media built_in_media() {
     media.lit_arrow = {resource(":/pictures/up_lit.jpg"), resource(":/pictures/down_lit.jpg"),
                        resource(":/pictures/left_lit.jpg"), resource(":/pictures/right_lit.jpg")};
     media.blank = resource(":/pictures/blank.jpg");
-    media.hit_sound = resource(":/sounds/hit.wav");
-    media.error_sound = resource(":/sounds/error.wav");
-    media.poor_sound = resource(":/sounds/poor.wav");
-    media.streak_sound = {resource(":/sounds/streak1.wav"), resource(":/sounds/streak2.wav"),
-                          resource(":/sounds/streak3.wav"), resource(":/sounds/streak4.wav"),
-                          resource(":/sounds/streak5.wav")};
+    for (const SoundRow& row : sound_manifest)
+        media.sounds[sound_index(row.role)] =
+            resource((":/sounds/" + std::string(row.file_name)).c_str());
     return media;
 }
 

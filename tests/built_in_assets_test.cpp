@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "drill/sound_manifest.h"
 #include "pictures/jpeg_decoder.h"
 #include "sound/wav_check.h"
 
@@ -36,6 +38,22 @@ TEST(BuiltInPictures, KeepTheLengthRulesThatArrowJudgingNeeds) {
     EXPECT_EQ(all_lengths.size(), 9u);
 }
 
+std::set<std::string> manifest_files() {
+    std::set<std::string> names;
+    for (const SoundRow& row : sound_manifest) names.emplace(row.file_name);
+    return names;
+}
+
+// A sound left out of the manifest is neither built in nor converted at start.
+TEST(BuiltInSounds, AreExactlyTheManifestsFiles) {
+    std::set<std::string> on_disk;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZINDRAV_ASSETS_DIR) + "/sounds"))
+        if (entry.path().extension() == ".wav") on_disk.insert(entry.path().filename().string());
+    EXPECT_EQ(on_disk, manifest_files());
+    EXPECT_EQ(manifest_files().size(), sound_count) << "a file named by two rows";
+}
+
 TEST(BuiltInSounds, PassTheCheckWithTheirRolesFormats) {
     struct Case {
         const char* name;
@@ -48,15 +66,20 @@ TEST(BuiltInSounds, PassTheCheckWithTheirRolesFormats) {
         {"streak2.wav", 22050, 168448}, {"streak3.wav", 22050, 150056},
         {"streak4.wav", 22050, 141616}, {"streak5.wav", 22050, 146944},
     };
-    for (const Case& c : cases) {
-        const Bytes bytes = asset(std::string("sounds/") + c.name);
+    for (const Case& c : cases) EXPECT_EQ(manifest_files().count(c.name), 1u) << c.name;
+    for (const SoundRow& row : sound_manifest) {
+        const std::string name(row.file_name);
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const Case& k) { return k.name == name; });
+        ASSERT_NE(c, std::end(cases)) << name << " has no row in this table";
+        const Bytes bytes = asset("sounds/" + name);
         const auto sound = check_wav(bytes);
-        ASSERT_TRUE(sound) << c.name;
-        EXPECT_EQ(sound->format_tag, 1) << c.name;
-        EXPECT_EQ(sound->channels, 2) << c.name;
-        EXPECT_EQ(sound->bits_per_sample, 16) << c.name;
-        EXPECT_EQ(sound->sample_rate, c.rate) << c.name;
-        EXPECT_EQ(sound->samples.size(), c.data_bytes) << c.name;
+        ASSERT_TRUE(sound) << name;
+        EXPECT_EQ(sound->format_tag, 1) << name;
+        EXPECT_EQ(sound->channels, 2) << name;
+        EXPECT_EQ(sound->bits_per_sample, 16) << name;
+        EXPECT_EQ(sound->sample_rate, c->rate) << name;
+        EXPECT_EQ(sound->samples.size(), c->data_bytes) << name;
     }
 }
 

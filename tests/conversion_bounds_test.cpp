@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "drill/sound_manifest.h"
 #include "sound/conversion_bounds.h"
 
 namespace zindrav {
@@ -55,8 +56,8 @@ TEST(ConversionBounds, AllowOnlySaneRatesChannelsAndSizes) {
 }
 
 TEST(ConversionBounds, LeaveRoomForEveryBuiltInSoundAtAnyDeviceRate) {
-    for (const char* name : {"hit.wav", "error.wav", "poor.wav", "streak1.wav", "streak2.wav",
-                             "streak3.wav", "streak4.wav", "streak5.wav"}) {
+    for (const SoundRow& row : sound_manifest) {
+        const std::string name(row.file_name);
         std::ifstream in(std::string(ZINDRAV_ASSETS_DIR) + "/sounds/" + name, std::ios::binary);
         const Bytes bytes(std::istreambuf_iterator<char>(in), {});
         const auto checked = check_wav(bytes);

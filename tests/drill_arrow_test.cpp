@@ -15,7 +15,7 @@ TEST_F(DrillTest, CorrectArrowLightsOnlyItsBoxAndClicks) {
     EXPECT_EQ(drill.state(), expected);
     EXPECT_EQ(shown_length(0), media.lit_arrow[0].size());
     EXPECT_EQ(host.log, (std::vector<std::string>{"set_picture 按键1"}));
-    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.hit_sound.data()}));
+    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.sound(SoundRole::hit).data()}));
 }
 
 TEST_F(DrillTest, WrongArrowRestoresTheSameRowAndKeepsTheStreak) {
@@ -25,7 +25,8 @@ TEST_F(DrillTest, WrongArrowRestoresTheSameRowAndKeepsTheStreak) {
     forget_calls();
     press(key_down);  // box 5 shows up
 
-    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.error_sound.data()}));
+    EXPECT_EQ(host.sounds,
+              (std::vector<const std::uint8_t*>{media.sound(SoundRole::error).data()}));
     EXPECT_EQ(lit_boxes(), 0);
     EXPECT_EQ(drill.state().streak_count, 5);
     EXPECT_EQ(drill.state().arrow_code, (std::array<std::int32_t, 8>{1, 2, 3, 4, 1, 2, 3, 4}));
@@ -64,8 +65,8 @@ TEST_F(DrillTest, ArrowsAreJudgedByWhatTheBoxShowsWhateverTheModifiers) {
         press(c.key, c.modifiers);
         EXPECT_EQ(drill.state().hit_flag[0], c.lights ? 1 : 0);
         ASSERT_EQ(host.sounds.size(), 1u);
-        EXPECT_EQ(host.sounds.front(),
-                  c.lights ? media.hit_sound.data() : media.error_sound.data());
+        EXPECT_EQ(host.sounds.front(), c.lights ? media.sound(SoundRole::hit).data()
+                                                : media.sound(SoundRole::error).data());
     }
 }
 

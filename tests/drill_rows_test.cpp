@@ -67,8 +67,9 @@ TEST_F(DrillTest, CursorKeyNestedInTheBlankPauseRestoresTheOldRow) {
     press(key_space);
 
     // The nested press read the blank picture: a wrong arrow, which showed the old row again.
-    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.error_sound.data(),
-                                                             media.error_sound.data()}));
+    EXPECT_EQ(host.sounds,
+              (std::vector<const std::uint8_t*>{media.sound(SoundRole::error).data(),
+                                                media.sound(SoundRole::error).data()}));
     EXPECT_EQ(lengths_after_nested_key, std::vector<std::size_t>(8, media.unlit_arrow[0].size()));
     EXPECT_EQ(drill.state().arrow_code[0], 2);
 }

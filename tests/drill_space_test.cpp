@@ -36,13 +36,15 @@ TEST_F(DrillTest, SpaceOnACompleteRowIsJudgedByTheBarPosition) {
             switch (c.judgement) {
                 case Expect::perfect:
                     EXPECT_EQ(count, 4);
-                    EXPECT_EQ(host.sounds,
-                              (std::vector<const std::uint8_t*>{media.streak_sound[3].data()}));
+                    EXPECT_EQ(
+                        host.sounds,
+                        (std::vector<const std::uint8_t*>{media.sound(SoundRole::streak4).data()}));
                     break;
                 case Expect::poor:
                     EXPECT_EQ(count, 0);
-                    EXPECT_EQ(host.sounds,
-                              (std::vector<const std::uint8_t*>{media.poor_sound.data()}));
+                    EXPECT_EQ(
+                        host.sounds,
+                        (std::vector<const std::uint8_t*>{media.sound(SoundRole::poor).data()}));
                     break;
                 case Expect::not_judged:
                     EXPECT_EQ(count, 3);
@@ -96,9 +98,8 @@ TEST_F(DrillTest, PerfectPressesBuildTheStreakWithSoundsMessagesAndSpeedUp) {
         press(key_space);
 
         EXPECT_EQ(drill.state().streak_count, c.count);
-        EXPECT_EQ(
-            host.sounds,
-            (std::vector<const std::uint8_t*>{media.streak_sound[c.streak_sound - 1].data()}));
+        EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{
+                                   media.sound(streak_sounds.at(c.streak_sound - 1)).data()}));
         if (c.message) {
             EXPECT_TRUE(host.visible_flags["透明标签2"]);
             EXPECT_EQ(host.texts["透明标签2"], c.message);
@@ -147,7 +148,7 @@ TEST_F(DrillTest, PoorPressEndsAStreakInTheWrittenOrder) {
     ready_for_space(240);
     press(key_space);
 
-    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.poor_sound.data()}));
+    EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.sound(SoundRole::poor).data()}));
     EXPECT_EQ(drill.state().streak_count, 0);
     EXPECT_EQ(drill.state().marker_step, 1);
     EXPECT_EQ(drill.state().marker_position, 123);
@@ -181,7 +182,8 @@ TEST_F(DrillTest, AnyKeyOtherThanAnArrowOnAnIncompleteRowIsAMiss) {
         forget_calls();
         press(c.key);
 
-        EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.error_sound.data()}));
+        EXPECT_EQ(host.sounds,
+                  (std::vector<const std::uint8_t*>{media.sound(SoundRole::error).data()}));
         EXPECT_EQ(drill.state().streak_count, 0);
         EXPECT_FALSE(host.visible_flags["透明标签2"]);
         EXPECT_EQ(host.periods["时钟2"], 0);
@@ -225,7 +227,8 @@ TEST_F(DrillTest, HeldSpaceJudgesTheFirstPressAndMissesTheRepeats) {
         host.scripted_draws.assign(8, 1);
         forget_calls();
         press(key_space);
-        EXPECT_EQ(host.sounds, (std::vector<const std::uint8_t*>{media.error_sound.data()}));
+        EXPECT_EQ(host.sounds,
+                  (std::vector<const std::uint8_t*>{media.sound(SoundRole::error).data()}));
         EXPECT_EQ(drill.state().streak_count, 0);
     }
     EXPECT_EQ(host.slept.size(), 4u);

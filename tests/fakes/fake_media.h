@@ -17,12 +17,9 @@ struct FakeMedia {
         for (ByteView& view : media.unlit_arrow) view = storage[i++];
         for (ByteView& view : media.lit_arrow) view = storage[i++];
         media.blank = storage[i++];
-        media.hit_sound = storage[i++];
-        media.error_sound = storage[i++];
-        media.poor_sound = storage[i++];
-        for (ByteView& view : media.streak_sound) view = storage[i++];
+        for (ByteView& view : media.sounds) view = storage[i++];
     }
-    std::array<Bytes, 17> storage;
+    std::array<Bytes, 2 * arrow_count + 1 + sound_count> storage;
     Media media;
 };
 

@@ -12,13 +12,13 @@ TEST_F(WindowTest, AWholeRoundPlaysAsThePlayerSeesIt) {
         const std::int32_t code = drill.state().arrow_code[b];
         EXPECT_EQ(box(b)->picture_size(), media.lit_arrow[code - 1].size()) << b;
     }
-    EXPECT_EQ(sounds, std::vector<const std::uint8_t*>(8, media.hit_sound.data()));
+    EXPECT_EQ(sounds, std::vector<const std::uint8_t*>(8, media.sound(SoundRole::hit).data()));
 
     layer.set_position("滑块条1", 254);
     press(Qt::Key_Space);
 
     EXPECT_EQ(label("透明标签3")->text(), QStringLiteral("发挥: 极棒~"));
-    EXPECT_EQ(sounds.back(), media.streak_sound[0].data());
+    EXPECT_EQ(sounds.back(), media.sound(SoundRole::streak1).data());
     EXPECT_FALSE(label("透明标签2")->isVisible());
     EXPECT_EQ(timer("时钟2")->period(), 0);
     EXPECT_EQ(layer.window().background_colour(), default_colour);

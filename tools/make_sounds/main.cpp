@@ -1,7 +1,9 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
+#include "manifest_order.h"
 #include "sounds.h"
 #include "wav_file.h"
 
@@ -12,9 +14,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        const std::vector<Sound> sounds = in_manifest_order(make_all_sounds());
         const std::filesystem::path dir = argv[1];
         std::filesystem::create_directories(dir);
-        for (const Sound& s : make_all_sounds()) {
+        for (const Sound& s : sounds) {
             std::vector<Chunk> trailing;
             if (s.has_loop_record)
                 trailing.push_back({{'S', 'y', 'L', 'p'}, loop_record(s.left.size(), s.rate)});
