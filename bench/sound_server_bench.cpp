@@ -5,9 +5,9 @@
 // compare the ratios); gaps are quiet stretches and jumps inside a steady 1 s tone.
 //   bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N]
 //                      [--frames 512,1024] [--load N] [--servers pipewire,pulseaudio]
-#include <algorithm>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -317,8 +317,8 @@ int main(int argc, char** argv) {
     for (const std::string& frames : options.frames) {
         std::string id = frames;
         std::replace(id.begin(), id.end(), '@', '_');
-        candidates.push_back({"game " + frames, "game_" + id,
-                              {options.game_player, frames, hit, tone}});
+        candidates.push_back(
+            {"game " + frames, "game_" + id, {options.game_player, frames, hit, tone}});
     }
 
     std::mt19937 random(10);

@@ -10,7 +10,8 @@ inline constexpr const char* desktop_file_name = ZINDRAV_APP_ID;
 inline constexpr const char* application_name = "ZindraV.test";
 
 // The looks that make the window the same on every desktop: the Fusion style, "宋体" mapped to the
-// game's own Song face (installed ones behind it), the program icon. Call once the application object exists.
+// game's own Song face (installed ones behind it), the program icon. Call once the application
+// object exists.
 void set_up_application(QApplication& app);
 
 }  // namespace zindrav

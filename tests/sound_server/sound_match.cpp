@@ -95,8 +95,7 @@ void match_windows(const std::vector<float>& recording, long start,
         const double staying = correlation_at(recording, at + lag, piece, piece_energy);
         double fit = staying;
         if (staying < fits) {
-            const Aligned moved =
-                align_window(recording, at, piece, piece_energy, lag, slip_reach);
+            const Aligned moved = align_window(recording, at, piece, piece_energy, lag, slip_reach);
             if (moved.correlation >= fits && std::abs(moved.lag - lag) > 2) {
                 ++match.slips;
                 lag = moved.lag;
