@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -66,7 +65,6 @@ struct PadReader::Shared {
     void run();
     void add_mappings();
     bool add_lines(const std::vector<std::string_view>& lines);
-    bool stop_requested();
     void serve(PadTranslator& translator);
     Pumped pump(PadTranslator& translator);
     void watch_nodes(const PadTranslator& translator);
@@ -79,13 +77,10 @@ struct PadReader::Shared {
     Deliver deliver;
     const Settings settings;
 
-    std::mutex state_mutex;
-    StopSignal wake;                  // a stop was asked for
-    std::condition_variable changed;  // started, failed or finished
-    bool stopping = false;
+    WorkerStop stop;  // also guards started and running
+    StopSignal wake;  // a stop was asked for, for the wait in poll()
     bool started = false;
     bool running = false;
-    bool finished = false;
     std::atomic<int> open_pads{0};
     std::chrono::steady_clock::time_point last_action;
     PadNodes nodes;  // the thread's own
@@ -105,11 +100,7 @@ void PadReader::Shared::run() {
     }
     // SDL frees its per-thread data (its error text) only for threads it made itself.
     SDL_TLSCleanup();
-    {
-        const std::lock_guard lock(state_mutex);
-        finished = true;
-    }
-    changed.notify_all();
+    stop.mark_finished();
 }
 
 // In the order that lets a later source override an earlier one, as SDL ranks them when it reads
@@ -124,15 +115,10 @@ void PadReader::Shared::add_mappings() {
 // SDL's parse of a large file takes seconds; a stop cuts it short. False once a stop is asked.
 bool PadReader::Shared::add_lines(const std::vector<std::string_view>& lines) {
     for (const std::string_view line : lines) {
-        if (stop_requested()) return false;
+        if (stop.stop_requested()) return false;
         SDL_GameControllerAddMapping(std::string(line).c_str());
     }
     return true;
-}
-
-bool PadReader::Shared::stop_requested() {
-    const std::lock_guard lock(state_mutex);
-    return stopping;
 }
 
 void PadReader::Shared::serve(PadTranslator& translator) {
@@ -197,24 +183,18 @@ void PadReader::Shared::send(const KeyPress& press) {
 
 PadNodes::Wake PadReader::Shared::wait(const Wait& next) {
     if (wake.fd() < 0) {
-        std::unique_lock lock(state_mutex);
-        const bool stop =
-            wake.condition().wait_for(lock, next.timeout, [this] { return stopping; });
-        return stop ? PadNodes::Wake::stop : PadNodes::Wake::timeout;
+        return stop.wait_for_stop(next.timeout) ? PadNodes::Wake::stop : PadNodes::Wake::timeout;
     }
     const PadNodes::Wake woke = nodes.wait(wake.fd(), next.timeout, next.listen);
     if (woke != PadNodes::Wake::stop) return woke;
-    const std::lock_guard lock(state_mutex);
-    return stopping ? PadNodes::Wake::stop : PadNodes::Wake::timeout;
+    return stop.stop_requested() ? PadNodes::Wake::stop : PadNodes::Wake::timeout;
 }
 
 void PadReader::Shared::publish(bool up) {
-    {
-        const std::lock_guard lock(state_mutex);
+    stop.publish([this, up] {
         started = true;
         running = up;
-    }
-    changed.notify_all();
+    });
 }
 
 PadReader::PadReader(Deliver deliver) : PadReader(std::move(deliver), default_settings()) {}
@@ -235,9 +215,8 @@ PadReader::Settings PadReader::default_settings() {
 
 bool PadReader::wait_until_running(std::chrono::milliseconds limit) {
     Shared& shared = *m_shared;
-    std::unique_lock lock(shared.state_mutex);
-    shared.changed.wait_for(lock, limit, [&shared] { return shared.started || shared.finished; });
-    return shared.running && !shared.finished;
+    const bool finished = shared.stop.wait_for_change(limit, [&shared] { return shared.started; });
+    return !finished && shared.stop.locked([&shared] { return shared.running; });
 }
 
 int PadReader::open_pads() const { return m_shared->open_pads.load(); }
@@ -248,12 +227,12 @@ void PadReader::ask_to_stop() {
         const std::lock_guard lock(shared.deliver_mutex);
         shared.deliver = nullptr;
     }
-    ask_worker_to_stop(shared);
+    shared.stop.ask();
+    shared.wake.notify_all();
 }
 
 bool PadReader::wait_until_stopped(std::chrono::steady_clock::time_point deadline) {
-    if (m_thread.joinable()) m_let_go = finish_worker(m_thread, *m_shared, deadline);
-    return m_let_go;
+    return m_shared->stop.finish(m_thread, deadline);
 }
 
 bool PadReader::stop(std::chrono::milliseconds limit) {

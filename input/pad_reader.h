@@ -70,7 +70,6 @@ class PadReader {
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
-    bool m_let_go = true;
 };
 
 }  // namespace zindrav

@@ -14,7 +14,6 @@ StopSignal::~StopSignal() {
 }
 
 void StopSignal::notify_all() {
-    m_condition.notify_all();
     if (m_fd < 0) return;
     const std::uint64_t one = 1;
     // Only fails when the counter is full, and then the fd is readable already.

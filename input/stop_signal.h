@@ -1,13 +1,10 @@
 #pragma once
 
-#include <condition_variable>
-
 namespace zindrav {
 
-// Wakes the pad thread when a stop is asked for, whether it waits in poll() or on the condition.
-// The eventfd stays readable once signalled, so a stop asked for just before the thread starts
-// to wait is not lost. Without an eventfd (out of descriptors) fd() is -1 and only the condition
-// is left.
+// Wakes the pad thread from its wait in poll() when a stop is asked for. The eventfd stays
+// readable once signalled, so a stop asked for just before the thread starts to wait is not lost.
+// Without an eventfd (out of descriptors) fd() is -1, and the thread waits on a condition instead.
 class StopSignal {
   public:
     StopSignal();
@@ -17,10 +14,8 @@ class StopSignal {
 
     void notify_all();
     int fd() const { return m_fd; }
-    std::condition_variable& condition() { return m_condition; }
 
   private:
-    std::condition_variable m_condition;
     int m_fd = -1;
 };
 

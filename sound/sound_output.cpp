@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 #include <malloc.h>
@@ -56,16 +55,11 @@ struct SoundOutput::Shared {
     Converted* find_preloaded(ByteView wav);
     void convert_missing_preloads();
     void free_finished_transients();
-    bool stop_requested();
 
     const Settings settings;
 
-    // Between the keeper and close(): never held while SDL may block.
-    std::mutex state_mutex;
-    std::condition_variable wake;     // a stop was asked for
-    std::condition_variable changed;  // the device opened, or the keeper finished
-    bool stopping = false;
-    bool finished = false;
+    // Between the keeper and close(); publishes the device's opening too.
+    WorkerStop stop;
 
     // The device and the sounds on it. The keeper holds it only to open, close or publish; the
     // caller of play() merely tries it, so that it never waits.
@@ -84,13 +78,8 @@ struct SoundOutput::Shared {
     std::atomic<int> times_opened{0};
 };
 
-bool SoundOutput::Shared::stop_requested() {
-    const std::lock_guard lock(state_mutex);
-    return stopping;
-}
-
 void SoundOutput::Shared::run() {
-    while (!stop_requested()) {
+    while (!stop.stop_requested()) {
         if (!open) {
             open_device();
         } else if (is_lost()) {
@@ -98,19 +87,13 @@ void SoundOutput::Shared::run() {
             // hammered.
             close_device();
         }
-        std::unique_lock lock(state_mutex);
-        wake.wait_for(lock, open ? settings.watch_interval : settings.retry_interval,
-                      [this] { return stopping; });
+        stop.wait_for_stop(open ? settings.watch_interval : settings.retry_interval);
     }
     // Only the audio subsystem is this thread's: another part of the program may still use SDL.
     close_device();
     // SDL frees its per-thread data (its error text) only for threads it made itself.
     SDL_TLSCleanup();
-    {
-        const std::lock_guard lock(state_mutex);
-        finished = true;
-    }
-    changed.notify_all();
+    stop.mark_finished();
 }
 
 bool SoundOutput::Shared::is_lost() { return !device || device->lost(); }
@@ -151,8 +134,7 @@ void SoundOutput::Shared::open_device() {
         ready.store(true);
         times_opened.fetch_add(1);
     }
-    { const std::lock_guard lock(state_mutex); }
-    changed.notify_all();
+    stop.publish([] {});
 }
 
 void SoundOutput::Shared::close_device() {
@@ -199,9 +181,7 @@ bool SoundOutput::is_open() const { return m_shared->ready.load(); }
 
 bool SoundOutput::wait_until_open(std::chrono::milliseconds limit) {
     Shared& shared = *m_shared;
-    std::unique_lock lock(shared.state_mutex);
-    shared.changed.wait_for(lock, limit,
-                            [&shared] { return shared.ready.load() || shared.finished; });
+    shared.stop.wait_for_change(limit, [&shared] { return shared.ready.load(); });
     return shared.ready.load();
 }
 
@@ -254,11 +234,10 @@ void SoundOutput::halt() {
     if (lock.owns_lock() && shared.open) shared.mixer.halt();
 }
 
-void SoundOutput::ask_to_close() { ask_worker_to_stop(*m_shared); }
+void SoundOutput::ask_to_close() { m_shared->stop.ask(); }
 
 bool SoundOutput::wait_until_closed(std::chrono::steady_clock::time_point deadline) {
-    if (m_keeper.joinable()) m_let_go = finish_worker(m_keeper, *m_shared, deadline);
-    return m_let_go;
+    return m_shared->stop.finish(m_keeper, deadline);
 }
 
 bool SoundOutput::close(std::chrono::milliseconds limit) {

@@ -78,7 +78,6 @@ class SoundOutput {
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_keeper;
-    bool m_let_go = true;
 };
 
 }  // namespace zindrav

@@ -3,22 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "constant_wav.h"
 #include "devices/late_devices.h"
+#include "disk_audio_file.h"
 
 namespace zindrav {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::constant_wav;
+using testing::DiskAudioFile;
 
 DeviceSetup setup_with(std::vector<ByteView> sounds) {
     DeviceSetup setup;
@@ -28,26 +27,20 @@ DeviceSetup setup_with(std::vector<ByteView> sounds) {
 }
 
 // Whether SDL's disk driver has written the sample to its file.
-bool holds_sample(const std::filesystem::path& path, std::int16_t level) {
-    std::ifstream in(path, std::ios::binary);
-    const Bytes raw(std::istreambuf_iterator<char>(in), {});
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        std::int16_t sample;
-        std::memcpy(&sample, raw.data() + i, 2);
-        if (sample == level) return true;
-    }
-    return false;
+bool holds_sample(const DiskAudioFile& audio, std::int16_t level) {
+    const std::vector<std::int16_t> samples = audio.samples();
+    return std::find(samples.begin(), samples.end(), level) != samples.end();
 }
 
 // Plays the tone until the disk driver's file holds it: the device opens on a thread of its own,
 // and until then sounds are dropped.
-bool heard_within(LateDevices& devices, const Bytes& tone, const std::filesystem::path& path,
+bool heard_within(LateDevices& devices, const Bytes& tone, const DiskAudioFile& audio,
                   std::int16_t level, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         devices.play(tone);
         std::this_thread::sleep_for(50ms);
-        if (holds_sample(path, level)) return true;
+        if (holds_sample(audio, level)) return true;
     }
     return false;
 }
@@ -70,50 +63,40 @@ TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
 
 // The real module, through SDL's disk driver: a sound played once the module is loaded is heard.
 TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("zindrav_late_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "mix.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    const DiskAudioFile audio;
+    audio.use_here();
     constexpr std::int16_t level = 1234;
     const Bytes tone = constant_wav(44100, 441, level);
     {
         LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
-        EXPECT_TRUE(heard_within(devices, tone, path, level, 10s));
+        EXPECT_TRUE(heard_within(devices, tone, audio, level, 10s));
         devices.stop_pads();
         EXPECT_TRUE(devices.close());
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The pads' start-up stuck in SDL (a joystick device that is a pipe nobody writes) holds nothing
 // the sound needs: the sound still plays, and the close gives up on the pads at its deadline.
 TEST(LateDevices, AStuckPadStartUpNeitherSilencesTheSoundNorHoldsTheClose) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("zindrav_stuck_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto pipe = dir / "joystick";
+    const DiskAudioFile audio;
+    const auto pipe = audio.folder() / "joystick";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     setenv("SDL_JOYSTICK_DEVICE", pipe.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    const auto raw = dir / "mix.raw";
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    audio.use_here();
     constexpr std::int16_t level = 2345;
     const Bytes tone = constant_wav(44100, 441, level);
     {
         LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({tone}));
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
-        EXPECT_TRUE(heard_within(devices, tone, raw, level, 10s));
+        EXPECT_TRUE(heard_within(devices, tone, audio, level, 10s));
         EXPECT_FALSE(devices.close(200ms));
     }
     // A writer lets SDL's open go on; the pads' thread then sees the stop and ends by itself.
     const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) close(writer);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include <sys/socket.h>
@@ -15,6 +13,7 @@
 #include <SDL_audio.h>
 
 #include "constant_wav.h"
+#include "disk_audio_file.h"
 #include "sound/sound_conversion.h"
 #include "sound/sound_output.h"
 #include "sound/wav_check.h"
@@ -24,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::constant_wav;
+using testing::DiskAudioFile;
 
 // Generous: the device opens in milliseconds, but a loaded machine may be slow to run its thread.
 constexpr auto open_limit = 10s;
@@ -43,31 +43,9 @@ bool wait_until_quiet(const SoundOutput& output, std::chrono::milliseconds limit
 // SDL's disk driver writes what the device would play into a file.
 class DiskOutputTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("zindrav_mix_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        path = dir / "mix.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { audio.use_here(); }
 
-    // The left channel of everything written, as signed 16-bit samples.
-    std::vector<std::int16_t> left_channel() {
-        std::ifstream in(path, std::ios::binary);
-        const Bytes raw(std::istreambuf_iterator<char>(in), {});
-        std::vector<std::int16_t> left;
-        for (std::size_t i = 0; i + 3 < raw.size(); i += 4) {
-            std::int16_t sample;
-            std::memcpy(&sample, raw.data() + i, 2);
-            left.push_back(sample);
-        }
-        return left;
-    }
-
-    std::filesystem::path dir;
-    std::filesystem::path path;
+    DiskAudioFile audio;
 };
 
 TEST_F(DiskOutputTest, OverlappingSoundsAreMixedNotCut) {
@@ -82,7 +60,7 @@ TEST_F(DiskOutputTest, OverlappingSoundsAreMixedNotCut) {
         output.play(high);
         ASSERT_TRUE(wait_until_quiet(output));
     }
-    const auto left = left_channel();
+    const auto left = audio.left_channel();
     const auto count = [&](std::int16_t level) {
         return std::count(left.begin(), left.end(), level);
     };
@@ -104,7 +82,7 @@ TEST_F(DiskOutputTest, EightQuickClicksAreAllHeardAtFullLength) {
         }
         ASSERT_TRUE(wait_until_quiet(output));
     }
-    const auto left = left_channel();
+    const auto left = audio.left_channel();
     long long total = 0;
     for (std::int16_t s : left) total += s;
     EXPECT_EQ(total, 8LL * 1032 * 500);
@@ -120,7 +98,7 @@ TEST_F(DiskOutputTest, PastTheLastFreeChannelNewSoundsAreDroppedAndNoneIsCut) {
         for (int i = 0; i < SoundOutput::channel_count + extra; ++i) output.play(tone);
         ASSERT_TRUE(wait_until_quiet(output));
     }
-    const auto left = left_channel();
+    const auto left = audio.left_channel();
     long long total = 0;
     for (std::int16_t s : left) total += s;
     EXPECT_EQ(total, static_cast<long long>(SoundOutput::channel_count) * 4410 * 100);
@@ -134,7 +112,7 @@ TEST_F(DiskOutputTest, SoundsOfOtherRatesAreConvertedToTheDevice) {
         output.play(slow);
         ASSERT_TRUE(wait_until_quiet(output));
     }
-    const auto left = left_channel();
+    const auto left = audio.left_channel();
     const auto loud =
         std::count_if(left.begin(), left.end(), [](std::int16_t s) { return s > 400; });
     EXPECT_NEAR(static_cast<double>(loud), 4410.0, 60.0);
@@ -159,7 +137,7 @@ TEST_F(DiskOutputTest, AtTheSoundsOwnRateTheyPlayFromTheirBytesAndOthersAreConve
         output.play(click);
         ASSERT_TRUE(wait_until_quiet(output));
     }
-    const auto left = left_channel();
+    const auto left = audio.left_channel();
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{912}), 2205);
     const auto clicked =
         std::count_if(left.begin(), left.end(), [](std::int16_t s) { return s > 25 && s < 100; });
@@ -170,7 +148,7 @@ TEST_F(DiskOutputTest, AtTheSoundsOwnRateTheyPlayFromTheirBytesAndOthersAreConve
 // folder exists, and the output keeps trying until it can. Plays meanwhile never wait: they are
 // dropped, not kept back to sound once the device opens.
 TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreDropped) {
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(audio.folder());
     const Bytes early = constant_wav(44100, 4410, 600);  // 100 ms
     const Bytes tone = constant_wav(44100, 441, 700);    // 10 ms
     SoundOutput::Settings settings;
@@ -180,7 +158,7 @@ TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreD
         EXPECT_FALSE(output.wait_until_open(200ms));
         for (int i = 0; i < 100; ++i) output.play(early);
         EXPECT_EQ(output.times_opened(), 0);
-        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(audio.folder());
         ASSERT_TRUE(output.wait_until_open(open_limit));
         EXPECT_EQ(output.times_opened(), 1);
         EXPECT_EQ(output.sounds_playing(), 0);
@@ -188,7 +166,7 @@ TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreD
         ASSERT_TRUE(wait_until_quiet(output));
         EXPECT_TRUE(output.close());
     }
-    const auto left = left_channel();
+    const auto left = audio.left_channel();
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{700}), 441);
 }
@@ -196,7 +174,7 @@ TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreD
 // A server named by PULSE_SERVER is waited for, so that SDL does not open another driver meanwhile:
 // no device opens until its socket is there.
 TEST_F(DiskOutputTest, ANamedSoundServerIsWaitedForBeforeAnyDeviceOpens) {
-    const auto socket_path = dir / "native";
+    const auto socket_path = audio.folder() / "native";
     setenv("PULSE_SERVER", ("unix:" + socket_path.string()).c_str(), 1);
     SoundOutput::Settings settings;
     settings.retry_interval = 20ms;

@@ -4,19 +4,15 @@
 // interface is used; the thread-checked build runs these too.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "constant_wav.h"
+#include "disk_audio_file.h"
 #include "sound/sound_output.h"
 
 namespace zindrav {
@@ -30,35 +26,29 @@ Bytes constant_wav(int frames, std::int16_t level) {
 class SoundStartup : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = std::filesystem::temp_directory_path() /
-               ("zindrav_startup_" + std::to_string(::getpid()) + ".raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        audio.use_here();
         // Two seconds each, as long as the longest built-in sounds.
         for (std::int16_t level = 1000; level <= 8000; level += 1000)
             sounds.push_back(constant_wav(44100, level));
         for (const Bytes& sound : sounds) preloads.emplace_back(sound);
     }
-    void TearDown() override { std::filesystem::remove(path); }
 
     // Whether the device has played about the level, within a generous deadline.
     bool heard(std::int16_t level) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::ifstream in(path, std::ios::binary);
-            const Bytes raw(std::istreambuf_iterator<char>(in), {});
-            for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-                std::int16_t sample;
-                std::memcpy(&sample, raw.data() + i, 2);
-                // Resampling may move a constant level by a step or two.
-                if (std::abs(sample - level) <= 50) return true;
-            }
+            const std::vector<std::int16_t> samples = audio.samples();
+            // Resampling may move a constant level by a step or two.
+            if (std::any_of(samples.begin(), samples.end(), [level](std::int16_t sample) {
+                    return std::abs(sample - level) <= 50;
+                }))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
 
-    std::filesystem::path path;
+    testing::DiskAudioFile audio;
     std::vector<Bytes> sounds;
     std::vector<ByteView> preloads;
 };

@@ -48,9 +48,8 @@ void silence(std::vector<float>& samples, std::size_t at, std::size_t count) {
 
 Match judge(const std::vector<float>& recording, const std::vector<float>& played) {
     const auto segments = find_segments(recording, 0.005f, rate / 10);
-    const Segment segment = segments.empty()
-                                ? Segment{margin, margin + played.size()}
-                                : Segment{segments.front().begin, segments.back().end};
+    const Segment segment = segments.empty() ? Segment{margin, margin + played.size()}
+                                             : Segment{segments.front().begin, segments.back().end};
     return compare(recording, segment, played, rate / 20);
 }
 
@@ -80,8 +79,8 @@ TEST(SoundMatch, OnlyTheWholeSoundCountsAsWhole) {
         {"a stretch lost", [](auto& r) { erase(r, margin + 9000, underrun); }, false, true},
         {"a 10 ms dropout", [](auto& r) { silence(r, margin + 6000, 480); }, false, true},
         {"a 2 ms dropout", [](auto& r) { silence(r, margin + 12000, 96); }, false, true},
-        {"cut off after 0.2 s", [&](auto& r) { silence(r, margin + 9600, length - 9600); },
-         false, true},
+        {"cut off after 0.2 s", [&](auto& r) { silence(r, margin + 9600, length - 9600); }, false,
+         true},
         {"a gap in the quiet tail", [](auto& r) { insert_silence(r, margin + 29000, underrun); },
          false, true},
         {"cut off after a third",
@@ -90,8 +89,7 @@ TEST(SoundMatch, OnlyTheWholeSoundCountsAsWhole) {
          false, true},
         {"its start lost", [](auto& r) { silence(r, margin, 4800); }, false, false},
         {"silent", [](auto& r) { std::fill(r.begin(), r.end(), 0.0f); }, false, false},
-        {"another sound",
-         [](auto& r) { r = recorded(sound("poor")); }, false, false},
+        {"another sound", [](auto& r) { r = recorded(sound("poor")); }, false, false},
         {"played 2 per cent fast",
          [&](auto& r) { r = recorded(resample(error, rate * 102 / 100, rate)); }, false, false},
     };

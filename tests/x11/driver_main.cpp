@@ -22,10 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -33,6 +30,7 @@
 #include <vector>
 
 #include "common/command_options.h"
+#include "disk_audio_file.h"
 #include "game_process.h"
 #include "x_session.h"
 
@@ -385,28 +383,21 @@ int run_close_after_held_space(const Options& options) {
     return 0;
 }
 
-bool has_sound(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::any_of(std::istreambuf_iterator<char>(in), {}, [](char c) { return c != 0; });
+bool has_sound(const testing::DiskAudioFile& audio) {
+    const std::vector<std::int16_t> samples = audio.samples();
+    return std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
 }
 
 // Wrong arrows and misses each start a second-long sound; the close comes while they overlap.
 int run_close_while_sounding(const Options& options) {
-    char audio_template[] = "/tmp/zindrav-audio-XXXXXX";
-    const int fd = mkstemp(audio_template);
-    expect(fd >= 0, "no temporary file for the audio");
-    close(fd);
-    const std::string audio_file = audio_template;
-    // Removed however the run ends.
-    const std::unique_ptr<const char, void (*)(const char*)> remover(
-        audio_file.c_str(), [](const char* path) { std::remove(path); });
+    const testing::DiskAudioFile audio;
     struct Driver {
         std::string name;
         GameProcess::Environment env;
     };
     const Driver drivers[] = {
         {"dummy", {{"SDL_AUDIODRIVER", "dummy"}}},
-        {"disk", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio_file}}},
+        {"disk", audio.environment()},
     };
     for (const Driver& driver : drivers) {
         Game game(options.game, driver.env);
@@ -418,11 +409,11 @@ int run_close_while_sounding(const Options& options) {
         if (driver.name == "disk") {
             // The close comes once a sound is heard: the wrong arrows' sounds last a second.
             const auto deadline = Clock::now() + milliseconds(20'000);
-            while (!has_sound(audio_file) && Clock::now() < deadline) {
+            while (!has_sound(audio) && Clock::now() < deadline) {
                 game.expect_alive();
                 pause_for(milliseconds(20));
             }
-            expect(has_sound(audio_file), "the disk audio held only silence 20 s after the keys");
+            expect(has_sound(audio), "the disk audio held only silence 20 s after the keys");
         } else {
             // The dummy driver shows nothing; the sounds start with the keys' handling.
             pause_for(milliseconds(150));
