@@ -76,40 +76,55 @@ struct Figures {
     int unclean = 0;
 };
 
+Environment one_variable(const char* name, const std::string& value) { return {{name, value}}; }
+
+std::vector<Case> cases() {
+    const auto none = [](const Fixtures&) { return Environment{}; };
+    const auto real = [](const Fixtures& f) {
+        return one_variable("XDG_CONFIG_HOME", f.real_config);
+    };
+    const auto large = [](const Fixtures& f) {
+        return one_variable("XDG_CONFIG_HOME", f.large_config);
+    };
+    const auto oversized = [](const Fixtures& f) {
+        return one_variable("XDG_CONFIG_HOME", f.oversized_config);
+    };
+    const auto variable = [](const Fixtures& f) {
+        return one_variable("SDL_GAMECONTROLLERCONFIG", f.variable);
+    };
+    const auto file_pipe = [](const Fixtures& f) {
+        return one_variable("SDL_GAMECONTROLLERCONFIG_FILE", f.pipe);
+    };
+    const auto pad_pipe = [](const Fixtures& f) {
+        return one_variable("SDL_JOYSTICK_DEVICE", f.pipe);
+    };
+    return {
+        {"normal close", none},
+        {"real-size mapping file (700 KiB)", real},
+        {"large mapping file (3.94 MiB)", large},
+        {"oversized mapping file (8 MiB)", oversized},
+        {"100 KiB SDL_GAMECONTROLLERCONFIG", variable},
+        {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe", file_pipe},
+        {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)", pad_pipe},
+        {"sound stuck (server frozen)", none, true},
+        {"sound and pads stuck", pad_pipe, true},
+    };
+}
+
 std::vector<Case> cases() {
     const auto none = [](const Fixtures&) { return Environment{}; };
     return {
         {"normal close", none},
-        {"real-size mapping file (700 KiB)",
-         [](const Fixtures& f) {
-             return Environment{{"XDG_CONFIG_HOME", f.real_config}};
-         }},
-        {"large mapping file (3.94 MiB)",
-         [](const Fixtures& f) {
-             return Environment{{"XDG_CONFIG_HOME", f.large_config}};
-         }},
-        {"oversized mapping file (8 MiB)",
-         [](const Fixtures& f) {
-             return Environment{{"XDG_CONFIG_HOME", f.oversized_config}};
-         }},
-        {"100 KiB SDL_GAMECONTROLLERCONFIG",
-         [](const Fixtures& f) {
-             return Environment{{"SDL_GAMECONTROLLERCONFIG", f.variable}};
-         }},
+        {"real-size mapping file (700 KiB)", with<&Fixtures::real_config>("XDG_CONFIG_HOME")},
+        {"large mapping file (3.94 MiB)", with<&Fixtures::large_config>("XDG_CONFIG_HOME")},
+        {"oversized mapping file (8 MiB)", with<&Fixtures::oversized_config>("XDG_CONFIG_HOME")},
+        {"100 KiB SDL_GAMECONTROLLERCONFIG", with<&Fixtures::variable>("SDL_GAMECONTROLLERCONFIG")},
         {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe",
-         [](const Fixtures& f) {
-             return Environment{{"SDL_GAMECONTROLLERCONFIG_FILE", f.pipe}};
-         }},
+         with<&Fixtures::pipe>("SDL_GAMECONTROLLERCONFIG_FILE")},
         {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)",
-         [](const Fixtures& f) {
-             return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}};
-         }},
+         with<&Fixtures::pipe>("SDL_JOYSTICK_DEVICE")},
         {"sound stuck (server frozen)", none, true},
-        {"sound and pads stuck",
-         [](const Fixtures& f) {
-             return Environment{{"SDL_JOYSTICK_DEVICE", f.pipe}};
-         },
-         true},
+        {"sound and pads stuck", with<&Fixtures::pipe>("SDL_JOYSTICK_DEVICE"), true},
     };
 }
 

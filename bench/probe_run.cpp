@@ -84,7 +84,7 @@ std::string read_until_closed(int fd, double deadline, bool& timed_out) {
 }  // namespace
 
 void stop_on_signals() {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = request_stop;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a waiting poll returns at once.

@@ -77,7 +77,7 @@ std::vector<std::string_view> lines_where(std::string_view text, Keep keep) {
 }  // namespace
 
 std::optional<std::string> read_mapping_file(const std::string& path, std::size_t limit) {
-    struct stat info {};
+    struct stat info = {};
     // Looked at before the open: opening a device node may do something, and a pipe's open waits
     // for a writer.
     if (path.empty() || stat(path.c_str(), &info) != 0 || !fits(info, limit)) return std::nullopt;

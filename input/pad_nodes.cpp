@@ -16,7 +16,7 @@ int open_node(const char* path) {
     if (!path || !*path) return -1;
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
         close(fd);
         return -1;

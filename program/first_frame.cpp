@@ -29,8 +29,8 @@ class FirstFrameWatch : public QObject {
             static_cast<QWidget*>(watched)->window() == &m_window) {
             qApp->removeEventFilter(this);
             // After the paint has been flushed to the screen.
-            QMetaObject::invokeMethod(
-                this, [this] { run(); }, Qt::QueuedConnection);
+            const auto run_now = [this] { run(); };
+            QMetaObject::invokeMethod(this, run_now, Qt::QueuedConnection);
         }
         return false;
     }

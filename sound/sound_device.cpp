@@ -95,7 +95,7 @@ bool named_sound_server_missing() {
     // Only a local socket can be looked for without waiting on anything.
     if (!given.starts_with("unix:")) return false;
     const std::string socket(given.substr(5));
-    struct stat info {};
+    struct stat info = {};
     return stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode);
 }
 

@@ -99,7 +99,10 @@ TEST_F(SoundStartup, ClosingOrEndingWhileConvertingIsClean) {
         EXPECT_FALSE(output.is_open());
         output.play(preloads.front());  // dropped in silence
     }
-    { SoundOutput output(preloads); }
+    {
+        // Made and gone while converting.
+        SoundOutput output(preloads);
+    }
     // Opening again after both works as the first time.
     SoundOutput output(preloads);
     ASSERT_TRUE(output.wait_until_open(std::chrono::seconds(10)));
