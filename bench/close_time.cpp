@@ -66,8 +66,15 @@ struct Fixtures {
 
 struct Case {
     const char* name;
-    std::function<Environment(const Fixtures&)> environment;
+    // The variable the case sets, to the fixture's path or text; none for nullptr.
+    const char* variable = nullptr;
+    const std::string* (*fixture)(const Fixtures&) = nullptr;
     bool sound_stuck = false;
+
+    Environment environment(const Fixtures& fixtures) const {
+        if (!variable) return {};
+        return {{variable, *fixture(fixtures)}};
+    }
 };
 
 struct Figures {
@@ -76,55 +83,24 @@ struct Figures {
     int unclean = 0;
 };
 
-Environment one_variable(const char* name, const std::string& value) { return {{name, value}}; }
+const std::string* pipe_path(const Fixtures& f) { return &f.pipe; }
+const std::string* real(const Fixtures& f) { return &f.real_config; }
+const std::string* large_file(const Fixtures& f) { return &f.large_config; }
+const std::string* oversized_file(const Fixtures& f) { return &f.oversized_config; }
+const std::string* variable(const Fixtures& f) { return &f.variable; }
 
 std::vector<Case> cases() {
-    const auto none = [](const Fixtures&) { return Environment{}; };
-    const auto real = [](const Fixtures& f) {
-        return one_variable("XDG_CONFIG_HOME", f.real_config);
-    };
-    const auto large = [](const Fixtures& f) {
-        return one_variable("XDG_CONFIG_HOME", f.large_config);
-    };
-    const auto oversized = [](const Fixtures& f) {
-        return one_variable("XDG_CONFIG_HOME", f.oversized_config);
-    };
-    const auto variable = [](const Fixtures& f) {
-        return one_variable("SDL_GAMECONTROLLERCONFIG", f.variable);
-    };
-    const auto file_pipe = [](const Fixtures& f) {
-        return one_variable("SDL_GAMECONTROLLERCONFIG_FILE", f.pipe);
-    };
-    const auto pad_pipe = [](const Fixtures& f) {
-        return one_variable("SDL_JOYSTICK_DEVICE", f.pipe);
-    };
+    const char* home = "XDG_CONFIG_HOME";
     return {
-        {"normal close", none},
-        {"real-size mapping file (700 KiB)", real},
-        {"large mapping file (3.94 MiB)", large},
-        {"oversized mapping file (8 MiB)", oversized},
-        {"100 KiB SDL_GAMECONTROLLERCONFIG", variable},
-        {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe", file_pipe},
-        {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)", pad_pipe},
-        {"sound stuck (server frozen)", none, true},
-        {"sound and pads stuck", pad_pipe, true},
-    };
-}
-
-std::vector<Case> cases() {
-    const auto none = [](const Fixtures&) { return Environment{}; };
-    return {
-        {"normal close", none},
-        {"real-size mapping file (700 KiB)", with<&Fixtures::real_config>("XDG_CONFIG_HOME")},
-        {"large mapping file (3.94 MiB)", with<&Fixtures::large_config>("XDG_CONFIG_HOME")},
-        {"oversized mapping file (8 MiB)", with<&Fixtures::oversized_config>("XDG_CONFIG_HOME")},
-        {"100 KiB SDL_GAMECONTROLLERCONFIG", with<&Fixtures::variable>("SDL_GAMECONTROLLERCONFIG")},
-        {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe",
-         with<&Fixtures::pipe>("SDL_GAMECONTROLLERCONFIG_FILE")},
-        {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)",
-         with<&Fixtures::pipe>("SDL_JOYSTICK_DEVICE")},
-        {"sound stuck (server frozen)", none, true},
-        {"sound and pads stuck", with<&Fixtures::pipe>("SDL_JOYSTICK_DEVICE"), true},
+        {"normal close"},
+        {"real-size mapping file (700 KiB)", home, real},
+        {"large mapping file (3.94 MiB)", home, large_file},
+        {"oversized mapping file (8 MiB)", home, oversized_file},
+        {"100 KiB SDL_GAMECONTROLLERCONFIG", "SDL_GAMECONTROLLERCONFIG", variable},
+        {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe", "SDL_GAMECONTROLLERCONFIG_FILE", pipe_path},
+        {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)", "SDL_JOYSTICK_DEVICE", pipe_path},
+        {"sound stuck (server frozen)", nullptr, nullptr, true},
+        {"sound and pads stuck", "SDL_JOYSTICK_DEVICE", pipe_path, true},
     };
 }
 
