@@ -4,7 +4,7 @@
 #   packaging/make_screenshot.sh [path/to/zindrav] [output.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-game=$(realpath "${1:-$root/build/default/window/zindrav}")
+game=$(realpath "${1:-$root/build/default/program/zindrav}")
 output=$(realpath -m "${2:-$root/docs/screenshot.png}")
 [ -x "$game" ] || { echo "no game at $game; build it first (./dev test)" >&2; exit 1; }
 
