@@ -11,5 +11,5 @@ key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 [ "$(key Exec)" = "$program" ] || fail "Exec=$(key Exec), but the build's program is $program"
 [ "$(key TryExec)" = "$program" ] || fail "TryExec=$(key TryExec), but the build's program is $program"
 icon=$(key Icon)
-[[ $icon == /* ]] && [[ $(file -b "$icon") == SVG* ]] || fail "Icon=$icon is not the full path of an SVG"
+[[ $icon == /* && $(file -b "$icon") == SVG* ]] || fail "Icon=$icon is not the full path of an SVG"
 echo "$entry starts $program"

@@ -19,12 +19,14 @@ folders=(
 rm -rf "$work"
 # CMake takes a backslash in a file's name for a separator, so the entries lie elsewhere.
 mkdir -p "$work/entries"
+count=0
 for folder in "${folders[@]}"; do
+  count=$((count + 1))
   dir=$work/$folder
   mkdir -p "$dir"
   printf '#!/bin/sh\necho started >"$(dirname "$0")/started"\n' >"$dir/zindrav"
   chmod +x "$dir/zindrav"
-  entry=$work/entries/$(ls "$work/entries" | wc -l).desktop
+  entry=$work/entries/$count.desktop
   "$cmake" -DTEMPLATE="$template" -DOUTPUT="$entry" -DPROGRAM="$dir/zindrav" -DICON="$dir/icon.svg" \
     -P "$tests/write_desktop_entry.cmake"
   "$tests/validate_desktop_entry.sh" "$entry" || fail "the entry for '$folder' is not valid"

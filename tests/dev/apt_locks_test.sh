@@ -2,6 +2,7 @@
 # Just after login another program often holds one of apt's locks: ./dev waits for it, naming who
 # holds it, and installs once it is free, where apt alone would fail at once.
 set -euo pipefail
+# shellcheck source=tests/dev/fake_machine.sh
 source "$(dirname "$0")/fake_machine.sh" "$1" "$2"
 
 # lock held, by whom, for how many seconds

@@ -3,6 +3,7 @@
 # window and shows its icon; it writes nowhere else, keeps an entry it did not write, and leaves
 # none beside an installed game's, which it would hide.
 set -euo pipefail
+# shellcheck source=tests/dev/fake_machine.sh
 source "$(dirname "$0")/fake_machine.sh" "$1" "$2"
 fake_build
 install_player_packages

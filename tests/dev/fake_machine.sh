@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A clone holding ./dev, on a machine of stand-ins for apt, dpkg, sudo, id and the build, for the
 # tests of ./dev. Source it with the paths of dev and cmake; it sets:
 #   clone   the clone's folder, with dev in it

@@ -2,6 +2,7 @@
 # ./dev records the packages each run added, and only those, so that uninstalling purges exactly
 # them: not what the player had before, nor what another program installed while apt waited.
 set -euo pipefail
+# shellcheck source=tests/dev/fake_machine.sh
 source "$(dirname "$0")/fake_machine.sh" "$1" "$2"
 record=$clone/.cache/installed-packages
 recorded() { LC_ALL=C sort "$record" | tr '\n' ' ' | sed 's/ $//'; }

@@ -2,6 +2,7 @@
 # Without a desktop session (ssh, a text console, su -), ./dev run says that the game needs one
 # and how to start it from one; in a session it starts the game.
 set -euo pipefail
+# shellcheck source=tests/dev/fake_machine.sh
 source "$(dirname "$0")/fake_machine.sh" "$1" "$2"
 fake_build
 install_player_packages
@@ -21,7 +22,10 @@ for case in "${cases[@]}"; do
   status=0
   env "${session[@]}" timeout 60 "$clone/dev" run >"$work/out" 2>"$work/err" || status=$?
   if [ "$starts" = yes ]; then
-    [ "$status" -eq 0 ] && [ -e "$work/started" ] || { cat "$work/out" "$work/err"; fail "with $variables the game did not start"; }
+    if [ "$status" -ne 0 ] || [ ! -e "$work/started" ]; then
+      cat "$work/out" "$work/err"
+      fail "with $variables the game did not start"
+    fi
   else
     cat "$work/err"
     [ "$status" -ne 0 ] || fail "without a session ./dev run succeeded"

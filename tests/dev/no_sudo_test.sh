@@ -2,6 +2,7 @@
 # A user on a Debian without sudo is told in one line how to install as root, before apt or the
 # build is started; with sudo, or with nothing to install, ./dev goes on.
 set -euo pipefail
+# shellcheck source=tests/dev/fake_machine.sh
 source "$(dirname "$0")/fake_machine.sh" "$1" "$2"
 fake_build
 export DISPLAY=:99
