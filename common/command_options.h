@@ -35,6 +35,7 @@ inline void read_value(std::string_view text, std::string* value) { *value = tex
 inline void read_value(std::string_view text, int* value) { read_number(text, value); }
 inline void read_value(std::string_view text, long* value) { read_number(text, value); }
 inline void read_value(std::string_view text, double* value) { read_number(text, value); }
+// Never given a value: a switch is set by its name.
 inline void read_value(std::string_view, bool*) {}
 
 inline const CommandOption& find(std::initializer_list<CommandOption> options,
