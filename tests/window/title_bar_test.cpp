@@ -149,6 +149,10 @@ TEST_F(TitleBarMenuTest, OpensOnARightClickAndOnTheIconWithMinimizeAndClose) {
         menu->close();
         ASSERT_TRUE(wait_until([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
         EXPECT_FALSE(game.layer().closed());
+        // The keys go to the drill again.
+        EXPECT_TRUE(wait_until(
+            [this] { return QApplication::focusWidget() == window().key_sink(names::key_sink); },
+            3000));
     }
 }
 
