@@ -1,6 +1,7 @@
 #pragma once
 
-// Reads `--name value` options from a command line, for the benchmarks and the test drivers.
+// Reads `--name value` options and `--name` switches from a command line, for the program, the
+// benchmarks and the test drivers.
 
 #include <charconv>
 #include <cstdio>
@@ -15,8 +16,9 @@
 namespace zindrav {
 
 struct CommandOption {
-    std::string_view name;                                   // with its dashes: "--seconds"
-    std::variant<int*, long*, double*, std::string*> value;  // the type says how it is read
+    std::string_view name;  // with its dashes: "--seconds"
+    // The type says how it is read; a bool is a switch, set by its name alone.
+    std::variant<int*, long*, double*, std::string*, bool*> value;
 };
 
 namespace command_options_detail {
@@ -33,6 +35,8 @@ inline void read_value(std::string_view text, std::string* value) { *value = tex
 inline void read_value(std::string_view text, int* value) { read_number(text, value); }
 inline void read_value(std::string_view text, long* value) { read_number(text, value); }
 inline void read_value(std::string_view text, double* value) { read_number(text, value); }
+// Never given a value: a switch is set by its name.
+inline void read_value(std::string_view, bool*) {}
 
 inline const CommandOption& find(std::initializer_list<CommandOption> options,
                                  std::string_view name) {
@@ -43,14 +47,20 @@ inline const CommandOption& find(std::initializer_list<CommandOption> options,
 
 }  // namespace command_options_detail
 
-// Reads argv[first] onwards as pairs of a name from `options` and its value; an option not given
-// keeps the value it had. Throws std::invalid_argument for an unknown name, a name without a
-// value, or a value that is not wholly a number of its option's type.
+// Reads argv[first] onwards as names from `options`, each but a switch followed by its value; an
+// option not given keeps the value it had, a switch given becomes true. Throws
+// std::invalid_argument for an unknown name, a name without a value, or a value that is not
+// wholly a number of its option's type.
 inline void read_options(int argc, char** argv, int first,
                          std::initializer_list<CommandOption> options) {
     namespace detail = command_options_detail;
     for (int i = first; i < argc; i += 2) {
         const CommandOption& option = detail::find(options, argv[i]);
+        if (bool* const* on = std::get_if<bool*>(&option.value)) {
+            **on = true;
+            --i;
+            continue;
+        }
         if (i + 1 == argc) throw std::invalid_argument("no value after " + std::string(argv[i]));
         const std::string_view text = argv[i + 1];
         std::visit([text](auto* value) { detail::read_value(text, value); }, option.value);

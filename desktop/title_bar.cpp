@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
+#include "desktop/window_menu.h"
 #include "window/label_font.h"
 
 namespace zindrav {
@@ -24,7 +26,8 @@ constexpr int caption_margin = 3;
 TitleBar::TitleBar(QWidget* window)
     : QWidget(window),
       m_minimise(new TitleButton(TitleButton::Glyph::minimise, this)),
-      m_close(new TitleButton(TitleButton::Glyph::close, this)) {
+      m_close(new TitleButton(TitleButton::Glyph::close, this)),
+      m_menu(make_window_menu(*window, this)) {
     setObjectName(QStringLiteral("title_bar"));
     m_minimise->setObjectName(QStringLiteral("minimise_button"));
     m_close->setObjectName(QStringLiteral("close_button"));
@@ -49,6 +52,10 @@ QRect TitleBar::caption_space() const {
     return QRect(left, 0, m_minimise->x() - edge_gap - left, height());
 }
 
+QRect TitleBar::icon_place() const {
+    return QRect(edge_gap, (height() - icon_px) / 2, icon_px, icon_px);
+}
+
 QString TitleBar::shown_caption() const {
     return fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight,
                                     caption_space().width());
@@ -67,8 +74,7 @@ void TitleBar::paintEvent(QPaintEvent*) {
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 
     const QIcon icon = window()->windowIcon();
-    const QRect icon_place(edge_gap, (height() - icon_px) / 2, icon_px, icon_px);
-    icon.paint(&painter, icon_place, Qt::AlignCenter,
+    icon.paint(&painter, icon_place(), Qt::AlignCenter,
                isActiveWindow() ? QIcon::Normal : QIcon::Disabled);
 
     // Centred on the bar when there is room, else on the space left between icon and buttons.
@@ -83,9 +89,16 @@ void TitleBar::paintEvent(QPaintEvent*) {
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !window()->windowHandle()) return;
-    window()->windowHandle()->startSystemMove();
+    if (event->button() != Qt::LeftButton) return;
+    if (icon_place().contains(event->position().toPoint())) {
+        // Below the icon, as a frame's window menu opens.
+        m_menu->popup(mapToGlobal(QPoint(0, height())));
+        return;
+    }
+    if (window()->windowHandle()) window()->windowHandle()->startSystemMove();
 }
+
+void TitleBar::contextMenuEvent(QContextMenuEvent* event) { m_menu->popup(event->globalPos()); }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 

@@ -6,10 +6,11 @@
 
 namespace zindrav {
 
-// Where the window's frame goes: centred on the screen, but inside the screen's available area
-// (the screen less its panels) where it fits there, and with its top-left corner, where a window
-// manager's title bar and window menu begin, never above or left of that area, so that on a
-// screen smaller than the window the title bar can still be reached and dragged.
+// Where the window's frame goes: centred on the screen. It is moved only where part of it would
+// otherwise be off the screen's available area (the screen less its panels) and moving it helps:
+// inside that area where it fits there, else inside the screen where it fits there. Its top, where
+// the title bar runs, never lies above the available area, and on a screen smaller than the window
+// its top-left corner starts on that area, so that the title bar can still be reached and dragged.
 QPoint centred_place(const QRect& screen, const QRect& available, QSize outer);
 
 }  // namespace zindrav

@@ -19,11 +19,15 @@ struct DrillPorts {
     SoundPlayer& sound;
 };
 
+// Whether long streaks flash the window's background in random colours. Off, for players who are
+// sensitive to flashing, the background keeps its colour and all else plays as before.
+enum class Flashing { on, off };
+
 // The rules of play. Every handler runs on the event thread; handle_key_down and the tick handlers
 // may run nested inside blank_row's event processing.
 class Drill {
   public:
-    Drill(const DrillPorts& ports, const Media& media);
+    Drill(const DrillPorts& ports, const Media& media, Flashing flashing = Flashing::on);
 
     void handle_window_created();
     void handle_key_down(std::int32_t key_code, std::int32_t modifier_state);
@@ -60,6 +64,7 @@ class Drill {
     RandomSource& m_random;
     SoundPlayer& m_sound;
     const Media& m_media;
+    const Flashing m_flashing;
     DrillState m_state;
 };
 

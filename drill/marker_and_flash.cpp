@@ -28,6 +28,8 @@ void Drill::handle_flash_tick() {
     m_random.seed_random();
     const std::int32_t draw =
         m_random.random_int(1, static_cast<std::int32_t>(rules::flash_colours.size()));
+    // The colour is still drawn, so that the rows dealt after it come as they would.
+    if (m_flashing == Flashing::off) return;
     m_window.set_background(rules::flash_colours[static_cast<std::size_t>(draw - 1)]);
 }
 

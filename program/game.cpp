@@ -15,7 +15,7 @@ Game::Game(const Ports& ports)
                .events = ports.events ? *ports.events : m_layer,
                .random = m_random,
                .sound = ports.sound},
-              m_media) {
+              m_media, ports.flashing) {
     bind();
 }
 

@@ -17,6 +17,7 @@ class Game {
         SoundPlayer& sound;
         // Stands in for the window's own event pump when given (a benchmark times the pauses).
         EventPump* events = nullptr;
+        Flashing flashing = Flashing::on;
     };
 
     explicit Game(SoundPlayer& sound);

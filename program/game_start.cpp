@@ -48,7 +48,8 @@ class LatePlayer final : public SoundPlayer {
 
 }  // namespace
 
-int run_game(int& argc, char** argv, const StartHook& before_start) {
+int run_game(int& argc, char** argv, const StartHook& before_start,
+             const OptionReader& read_options) {
     // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
     LateDevices devices(LateDevices::installed_module_path(), device_setup());
     LatePlayer player(devices);
@@ -57,8 +58,11 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
         QApplication app(argc, argv);
+        std::optional<PlayOptions> options = PlayOptions{};
+        if (read_options) options = read_options(argc, argv);
+        if (!options) return usage_status;
         set_up_application(app);
-        Game game(player);
+        Game game({.sound = player, .flashing = options->flashing});
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.frame().show_title_bar();
         if (before_start) before_start(game);

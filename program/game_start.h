@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "program/game.h"
+#include "program/play_options.h"
 
 namespace zindrav {
 
@@ -10,9 +12,17 @@ namespace zindrav {
 // benchmark watch the real start-up.
 using StartHook = std::function<void(Game&)>;
 
+// Reads the program's own options from what Qt has left of the command line; nothing when the
+// run cannot go on with them.
+using OptionReader = std::function<std::optional<PlayOptions>(int argc, char** argv)>;
+inline constexpr int usage_status = 2;
+
 // The whole run: the game built with its window hidden, the created event, the window shown, then
 // the sound and the pads loaded once it is on screen, opening on threads of their own; the event
-// loop; then the pads closed, and every sound stopped once the window is gone.
-int run_game(int& argc, char** argv, const StartHook& before_start = {});
+// loop; then the pads closed, and every sound stopped once the window is gone. With a reader, a
+// command line it refuses ends the run with usage_status before the window is built; without
+// one, the run plays with the defaults and leaves the command line to its caller.
+int run_game(int& argc, char** argv, const StartHook& before_start = {},
+             const OptionReader& read_options = {});
 
 }  // namespace zindrav

@@ -4,10 +4,23 @@
 
 namespace zindrav {
 
+namespace {
+
+// As with the keyboard, a window the player has left, or minimised, hears no presses.
+bool hears_presses(const QWidget& window) {
+    return window.isActiveWindow() && !window.isMinimized();
+}
+
+}  // namespace
+
 std::function<void(const KeyPress&)> pad_delivery(WindowLayer& layer) {
     return [&layer](const KeyPress& press) {
         QMetaObject::invokeMethod(
-            &layer.window(), [&layer, press] { layer.press_key(press); }, Qt::QueuedConnection);
+            &layer.window(),
+            [&layer, press] {
+                if (hears_presses(layer.window())) layer.press_key(press);
+            },
+            Qt::QueuedConnection);
     };
 }
 

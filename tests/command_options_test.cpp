@@ -14,6 +14,7 @@ struct Read {
     long limit = 2;
     double seconds = 3.0;
     std::string name = "before";
+    bool quiet = false;
 };
 
 // Reads `words` after a program name, as a driver with one option of each type would.
@@ -25,7 +26,8 @@ Read read(std::vector<std::string> words) {
                  {{"--count", &out.count},
                   {"--limit", &out.limit},
                   {"--seconds", &out.seconds},
-                  {"--name", &out.name}});
+                  {"--name", &out.name},
+                  {"--quiet", &out.quiet}});
     return out;
 }
 
@@ -42,6 +44,29 @@ TEST(CommandOptions, ReadsEachTypeAndKeepsWhatIsNotGiven) {
     EXPECT_EQ(none.limit, 2);
     EXPECT_DOUBLE_EQ(none.seconds, 3.0);
     EXPECT_EQ(none.name, "before");
+    EXPECT_FALSE(none.quiet);
+}
+
+// A switch takes no value: the word after it is read as the next option's name.
+TEST(CommandOptions, ASwitchIsSetByItsNameAlone) {
+    struct Case {
+        std::vector<std::string> words;
+        bool quiet;
+        int count;
+    };
+    const Case cases[] = {
+        {{"--quiet"}, true, 1},
+        {{"--quiet", "--count", "4"}, true, 4},
+        {{"--count", "4", "--quiet"}, true, 4},
+        {{"--quiet", "--quiet"}, true, 1},
+    };
+    for (const Case& c : cases) {
+        const Read given = read(c.words);
+        EXPECT_EQ(given.quiet, c.quiet) << c.words.size();
+        EXPECT_EQ(given.count, c.count) << c.words.size();
+    }
+    EXPECT_THROW(read({"--quiet", "4"}), std::invalid_argument);
+    EXPECT_THROW(read({"--quiet", "--count"}), std::invalid_argument);
 }
 
 TEST(CommandOptions, TheLastOfARepeatedOptionWins) {

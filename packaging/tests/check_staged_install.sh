@@ -16,13 +16,18 @@ diff -u <(grep -v '^#' "$expected" | LC_ALL=C sort) \
 cd "$stage/usr"
 entry=share/applications/$app_id.desktop
 [ -f "$entry" ] || fail "no desktop entry named $app_id.desktop"
-key() { sed -n "s/^$1=//p" "$entry"; }
+# A key of the entry's main group, not of its actions.
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$entry"; }
 
 # Started by its full path, which must be where the program was installed.
 exec_path=$(key Exec)
 [ "$exec_path" = /usr/games/zindrav ] || fail "Exec=$exec_path, but the program is installed as /usr/games/zindrav"
 program=${exec_path##*/}
 [ -x "games/$program" ] || fail "Exec=$exec_path is not an installed program"
+# Each action starts the same program.
+while read -r action_exec; do
+  [ "${action_exec%% *}" = "$exec_path" ] || fail "an action's Exec=$action_exec starts another program than $exec_path"
+done < <(sed -n '/^\[Desktop Action /,$ s/^Exec=//p' "$entry")
 # The shell matches the running window to its entry by the name the program announces.
 grep -qF "$app_id" "games/$program" || fail "games/$program does not announce itself as $app_id"
 [ "$(key StartupWMClass)" = "$program" ] || fail "StartupWMClass is not $program, the window class Qt gives it"

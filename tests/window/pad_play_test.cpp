@@ -401,6 +401,64 @@ TEST_F(PadTest, KeyboardAndPadPressesKeepTheOrderTheyCameIn) {
     EXPECT_EQ(handled, (std::vector<std::int32_t>{65, up, 66, down, left, left, 67, right}));
 }
 
+// Pads follow the focus as the keyboard does: while the game's window is inactive or minimised a
+// press reaches nothing, no drill call and no sound; once it is active again the pad plays on.
+TEST_F(PadTest, PressesWhileTheWindowIsInactiveOrMinimisedReachNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget& game, QWidget& other)> leave;
+    };
+    const Case cases[] = {
+        {"another window active",
+         [](QWidget&, QWidget& other) {
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         }},
+        {"minimised",
+         [](QWidget& game, QWidget&) {
+             game.showMinimized();
+             ASSERT_TRUE(wait_until([&game] { return game.isMinimized(); }));
+         }},
+    };
+    start_reader();
+    VirtualPad pad(VirtualPad::controller);
+    ASSERT_TRUE(pads_open(1));
+    QWidget other;
+    other.resize(100, 60);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QWidget& game_window = layer.window();
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handled.clear();
+        sounds.clear();
+        c.leave(game_window, other);
+        const DrillState before = drill.state();
+        // The row's first arrow, a wrong one, and space: each would change the drill or sound.
+        const int first = dpad_for_arrow[before.arrow_code[0] - 1];
+        const int wrong = dpad_for_arrow[before.arrow_code[0] % 4];
+        for (const int button : {first, wrong, int(SDL_CONTROLLER_BUTTON_A)}) {
+            ASSERT_TRUE(pad.tap(button));
+            ASSERT_TRUE(delivered_count(++sent));
+        }
+        EXPECT_TRUE(run_for_ticks_of(10, 20));
+        EXPECT_TRUE(handled.empty());
+        EXPECT_TRUE(sounds.empty());
+        EXPECT_EQ(drill.state().hit_flag, before.hit_flag);
+        EXPECT_EQ(drill.state().streak_count, before.streak_count);
+
+        // Back in the game, the next press is the first the drill hears.
+        game_window.showNormal();
+        game_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&game_window));
+        ASSERT_TRUE(pad.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        ++sent;
+        ASSERT_TRUE(handled_count(1));
+        EXPECT_EQ(handled, (std::vector<std::int32_t>{down}));
+    }
+}
+
 TEST_F(PadTest, StoppingTheReaderIsBoundedAndLeavesTheRestOfSdlAlone) {
     // Another user of SDL (the sound) keeps its part.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);

@@ -1,7 +1,10 @@
 #include <QAbstractButton>
+#include <QMenu>
 #include <QScreen>
+#include <functional>
 
 #include "desktop/title_bar.h"
+#include "desktop/window_menu.h"
 #include "window/window_design.h"
 #include "window_fixture.h"
 
@@ -93,6 +96,99 @@ TEST_F(TitleBarTest, CloseButtonClosesTheGame) {
     QTest::mouseClick(button("close_button"), Qt::LeftButton);
     EXPECT_TRUE(game.layer().closed());
     EXPECT_FALSE(window().isVisible());
+}
+
+// The window menu, as a desktop's own frame opens it: a right-click anywhere on the bar, or a
+// click on its icon.
+struct MenuOpening {
+    const char* name;
+    Qt::MouseButton button;
+    std::function<QPoint(const TitleBar&)> where;
+};
+
+const MenuOpening menu_openings[] = {
+    {"right-click on the caption", Qt::RightButton,
+     [](const TitleBar& bar) { return bar.caption_space().center(); }},
+    {"right-click on the icon", Qt::RightButton,
+     [](const TitleBar& bar) { return bar.icon_place().center(); }},
+    {"click on the icon", Qt::LeftButton,
+     [](const TitleBar& bar) { return bar.icon_place().center(); }},
+};
+
+class TitleBarMenuTest : public TitleBarTest {
+  protected:
+    QMenu* open_menu(const MenuOpening& opening) {
+        // Through the window, as the window system delivers a click: Qt makes the context menu
+        // event from it.
+        QTest::mouseClick(window().windowHandle(), opening.button, {},
+                          bar()->mapTo(&window(), opening.where(*bar())));
+        if (!wait_until([] { return QApplication::activePopupWidget() != nullptr; }, 3000))
+            return nullptr;
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    static QStringList texts(const QMenu& menu) {
+        QStringList shown;
+        for (const QAction* action : menu.actions())
+            if (!action->isSeparator()) shown.push_back(action->text());
+        return shown;
+    }
+    static void choose(QMenu& menu, int index) {
+        QAction* action = menu.actions().at(index);
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    }
+};
+
+TEST_F(TitleBarMenuTest, OpensOnARightClickAndOnTheIconWithMinimizeAndClose) {
+    for (const MenuOpening& opening : menu_openings) {
+        SCOPED_TRACE(opening.name);
+        QMenu* menu = open_menu(opening);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(texts(*menu), QStringList({QStringLiteral("Minimize"), QStringLiteral("Close")}));
+        // Opened by the pointer, never off the bar's screen.
+        EXPECT_TRUE(window().screen()->geometry().contains(menu->geometry().topLeft()));
+        menu->close();
+        ASSERT_TRUE(wait_until([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+        EXPECT_FALSE(game.layer().closed());
+        // The keys go to the drill again.
+        EXPECT_TRUE(wait_until(
+            [this] { return QApplication::focusWidget() == window().key_sink(names::key_sink); },
+            3000));
+    }
+}
+
+TEST_F(TitleBarMenuTest, ItsCloseEndsTheGame) {
+    QMenu* menu = open_menu(menu_openings[0]);
+    ASSERT_NE(menu, nullptr);
+    choose(*menu, static_cast<int>(menu->actions().size()) - 1);
+    EXPECT_TRUE(wait_until([this] { return game.layer().closed(); }, 3000));
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(TitleBarMenuTest, ItsMinimizeMinimisesTheWindow) {
+    QMenu* menu = open_menu(menu_openings[2]);
+    ASSERT_NE(menu, nullptr);
+    choose(*menu, 0);
+    EXPECT_TRUE(wait_until([this] { return window().isMinimized(); }, 3000));
+    EXPECT_FALSE(game.layer().closed());
+}
+
+// The desktop's frame speaks the player's language: Chinese in a Chinese locale, else English.
+TEST(WindowMenuTexts, FollowTheLocaleAsTheDesktopsFrameDoes) {
+    struct Case {
+        const char* locale;
+        const char* minimise;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"zh_CN", "最小化", "关闭"}, {"zh_SG", "最小化", "关闭"},    {"zh_TW", "最小化", "關閉"},
+        {"zh_HK", "最小化", "關閉"}, {"en_GB", "Minimize", "Close"}, {"de_DE", "Minimize", "Close"},
+        {"C", "Minimize", "Close"},
+    };
+    for (const Case& c : cases) {
+        const WindowMenuTexts texts = window_menu_texts(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(texts.minimise, QString::fromUtf8(c.minimise)) << c.locale;
+        EXPECT_EQ(texts.close, QString::fromUtf8(c.close)) << c.locale;
+    }
 }
 
 TEST_F(TitleBarTest, DoubleClickOnTheTitleLeavesTheWindowAsItWas) {
