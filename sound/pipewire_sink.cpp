@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -107,8 +108,19 @@ pw_properties* stream_properties(const SinkRequest& request) {
     return props;
 }
 
+bool plain_client_config_is_realtime() {
+    int major = 0;
+    int minor = 0;
+    std::sscanf(pw_get_library_version(), "%d.%d", &major, &minor);
+    return major > 1 || (major == 1 && minor >= 3);
+}
+
 pw_properties* context_properties(const SinkRequest& request) {
     pw_properties* props = pw_properties_new(nullptr, nullptr);
+    // Before 1.4 only the real-time client configuration loads the module that makes the data
+    // thread real-time; from 1.4 on the plain one does, and the other is gone.
+    if (!plain_client_config_is_realtime())
+        pw_properties_set(props, PW_KEY_CONFIG_NAME, "client-rt.conf");
     if (!request.identity.app_name.empty())
         pw_properties_set(props, PW_KEY_APP_NAME, request.identity.app_name.c_str());
     return props;

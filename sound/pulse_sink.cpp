@@ -87,8 +87,10 @@ bool PulseSink::Parts::connect(const SinkRequest& request) {
     if (!loop) return false;
     pa_threaded_mainloop_set_name(loop, "zindrav-pulse");
     pa_proplist* props = properties(request.identity, false);
+    // Without a name of its own, libpulse names the client after the program.
+    const std::string& name = request.identity.app_name;
     context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop),
-                                           request.identity.app_name.c_str(), props);
+                                           name.empty() ? nullptr : name.c_str(), props);
     pa_proplist_free(props);
     if (!context) return false;
     pa_context_set_state_callback(context, on_context_state, this);
