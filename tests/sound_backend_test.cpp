@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include <SDL.h>
 
+#include "constant_wav.h"
 #include "sound/pipewire_sink.h"
 #include "sound/sound_output.h"
 #include "sound_server.h"
@@ -107,14 +109,26 @@ struct BackendCase {
 class SoundBackends : public ::testing::TestWithParam<BackendCase> {};
 
 // Each server's own library carries the sound, whichever of the two answers, and the server
-// names the stream as the game named it.
+// names the stream as the game named it. Sounds are started while the server's thread pulls the
+// mix, as the game starts them (the thread checker runs this too).
 TEST_P(SoundBackends, TheServersOwnLibraryPlays) {
     SoundServer server(GetParam().server);
     server.start();
     use_server(server);
-    SoundOutput output({}, settings_with_identity());
+    const Bytes click = testing::constant_wav(22050, 2205, 1000);
+    SoundOutput output({ByteView(click)}, settings_with_identity());
     ASSERT_TRUE(output.wait_until_open(open_limit)) << server.logs();
     EXPECT_EQ(output.backend(), GetParam().expected);
+    int most_playing = 0;
+    for (int i = 0; i < 200; ++i) {
+        output.play(ByteView(click));
+        most_playing = std::max(most_playing, output.sounds_playing());
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    EXPECT_GT(most_playing, 1) << "the clicks did not sound together";
+    EXPECT_TRUE(wait_until([&] { return output.sounds_playing() == 0; }, milliseconds(5000)))
+        << "the server stopped pulling the mix";
+    EXPECT_GT(output.buffer_frames(), 0);
     const auto stream = own_stream(server);
     ASSERT_TRUE(stream) << "no stream of this process in the server";
     EXPECT_EQ(property(*stream, "application.name"), "ZindraV.test backend test");
