@@ -2,6 +2,7 @@
 #include "common/sdl_setup.h"
 #include "devices/device_parts.h"
 #include "input/pad_reader.h"
+#include "sound/sdl_sink.h"
 #include "sound/sound_output.h"
 
 namespace zindrav {

@@ -113,15 +113,20 @@ void LateDevices::stop_pads() {
     if (DeviceParts* parts = shared.parts.load(std::memory_order_acquire)) parts->stop_pads();
 }
 
-bool LateDevices::close(std::chrono::steady_clock::time_point deadline) {
+void LateDevices::ask_to_close() {
     stop_pads();
     Shared& shared = *m_shared;
-    {
-        const std::lock_guard lock(shared.state_mutex);
-        if (shared.sound_closed) return shared.let_go;
-        shared.sound_closed = true;
-        if (DeviceParts* parts = shared.parts.load(std::memory_order_acquire)) parts->close_sound();
-    }
+    const std::lock_guard lock(shared.state_mutex);
+    if (shared.sound_closed) return;
+    shared.sound_closed = true;
+    if (DeviceParts* parts = shared.parts.load(std::memory_order_acquire)) parts->close_sound();
+}
+
+bool LateDevices::close(std::chrono::steady_clock::time_point deadline) {
+    ask_to_close();
+    Shared& shared = *m_shared;
+    if (m_closed) return shared.let_go;
+    m_closed = true;
     // Loading reads the libraries from disk and starts SDL's event subsystem, which may wait on
     // the session bus: it shares the deadline too.
     if (m_loader.joinable() && !finish_worker(m_loader, shared, deadline)) {

@@ -34,9 +34,12 @@ class LateDevices {
     // No press is delivered after this, and the pads are asked to stop; a module still loading
     // starts nothing. Never waits.
     void stop_pads();
-    // Stops the pads, asks the sound to close, and waits for every thread (the loading, the pads,
-    // the sound) until the one deadline, however many are stuck in SDL. False when one did not
-    // finish; it is then left to the end of the process.
+    // Stops the pads and asks the sound to close, so that both go on while the window is torn
+    // down. Never waits.
+    void ask_to_close();
+    // Asks as ask_to_close() does, and waits for every thread (the loading, the pads, the sound)
+    // until the one deadline, however many are stuck in SDL. False when one did not finish; it
+    // is then left to the end of the process.
     bool close(std::chrono::steady_clock::time_point deadline);
     bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
 
@@ -49,6 +52,7 @@ class LateDevices {
     std::shared_ptr<Shared> m_shared;
     std::thread m_loader;
     std::once_flag m_started;
+    bool m_closed = false;  // the owner's alone
 };
 
 }  // namespace zindrav

@@ -71,12 +71,13 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
         game.start();
         status = QApplication::exec();
         closing_deadline = std::chrono::steady_clock::now() + close_limit;
-        // Before the window goes, so that no press is posted to a window being torn down.
-        devices.stop_pads();
+        // Before the window goes, so that no press is posted to a window being torn down, and
+        // so that the sound closes while the window is torn down.
+        devices.ask_to_close();
     }
-    // The window is gone; now every sound still playing stops. A stalled sound server may hold
-    // SDL's audio thread, and a hanging device the pads' thread, for as long as they like: there
-    // is nothing left to save, so the program then ends without waiting for them.
+    // The window is gone; every sound still playing stops. A stalled sound server may hold SDL's
+    // audio thread, and a hanging device the pads' thread, for as long as they like: there is
+    // nothing left to save, so the program then ends without waiting for them.
     if (!devices.close(closing_deadline)) {
         std::fflush(nullptr);
         std::_Exit(status);

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/bytes.h"
-#include "sound/sound_device.h"
+#include "sound/device_format.h"
 
 namespace zindrav {
 

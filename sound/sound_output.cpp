@@ -9,6 +9,8 @@
 #include <SDL.h>
 
 #include "common/worker_stop.h"
+#include "sound/sdl_sink.h"
+#include "sound/sink_choice.h"
 #include "sound/sound_conversion.h"
 
 namespace zindrav {
@@ -49,6 +51,7 @@ struct SoundOutput::Shared {
     explicit Shared(Settings s) : settings(std::move(s)) {}
 
     void run();
+    SinkRequest sink_request() const;
     bool is_lost();
     void open_device();
     void close_device();
@@ -73,7 +76,8 @@ struct SoundOutput::Shared {
 
     VoiceMixer mixer;
     DeviceFeed feed{mixer};
-    std::unique_ptr<SoundDevice> device;  // changed by the keeper only, under device_mutex
+    std::unique_ptr<AudioSink> device;  // changed by the keeper only, under device_mutex
+    SoundBackend backend = SoundBackend::sdl;
     std::atomic<bool> ready{false};
     std::atomic<int> times_opened{0};
 };
@@ -98,13 +102,22 @@ void SoundOutput::Shared::run() {
 
 bool SoundOutput::Shared::is_lost() { return !device || device->lost(); }
 
+SinkRequest SoundOutput::Shared::sink_request() const {
+    return {.frequency = settings.frequency,
+            .buffer_frames = settings.buffer_frames,
+            .node_latency = settings.node_latency,
+            .target_length = settings.target_length,
+            .identity = settings.identity};
+}
+
 void SoundOutput::Shared::open_device() {
-    // A server named by PULSE_SERVER is waited for: SDL would otherwise open ALSA's default
-    // meanwhile, whose stream through ALSA's plug-in stayed silent once the server was up.
-    if (named_sound_server_missing()) return;
-    std::unique_ptr<SoundDevice> opened_device =
-        SoundDevice::open(settings.frequency, settings.buffer_frames, feed);
-    if (!opened_device) return;
+    const SinkOpeningWait wait{settings.open_limit, [this](std::chrono::milliseconds pause) {
+                                   return stop.wait_for_stop(pause);
+                               }};
+    std::optional<ChosenSink> chosen =
+        open_first_sink(settings.backends, sink_request(), feed, wait);
+    if (!chosen) return;
+    std::unique_ptr<AudioSink> opened_device = std::move(chosen->sink);
     const DeviceFormat opened = opened_device->format();
     std::vector<ByteView> todo;
     {
@@ -130,6 +143,7 @@ void SoundOutput::Shared::open_device() {
         convert_missing_preloads();
         format = opened;
         device = std::move(opened_device);
+        backend = chosen->backend;
         open = true;
         ready.store(true);
         times_opened.fetch_add(1);
@@ -189,6 +203,12 @@ std::optional<SoundOutput::DeviceFormat> SoundOutput::device_format() const {
     const std::lock_guard lock(m_shared->device_mutex);
     if (!m_shared->open) return std::nullopt;
     return m_shared->format;
+}
+
+std::optional<SoundBackend> SoundOutput::backend() const {
+    const std::lock_guard lock(m_shared->device_mutex);
+    if (!m_shared->open) return std::nullopt;
+    return m_shared->backend;
 }
 
 int SoundOutput::buffer_frames() const {

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "sound/sound_device.h"
+#include "sound/audio_sink.h"
+#include "sound/sound_backend.h"
 
 namespace zindrav {
 
-// Plays WAV files held in memory through SDL's audio, mixed, without blocking the caller.
-// The device is opened, watched and reopened on a thread of its own, so a slow, stalled or
-// restarting sound server never holds up the caller; while no device is open, every sound is
-// dropped in silence.
+// Plays WAV files held in memory, mixed, without blocking the caller: through PipeWire's or
+// PulseAudio's own library where one of those servers answers, else through SDL's audio. The
+// device is opened, watched and reopened on a thread of its own, so a slow, stalled or restarting
+// sound server never holds up the caller; while no device is open, every sound is dropped in
+// silence.
 class SoundOutput {
   public:
     using DeviceFormat = zindrav::DeviceFormat;
@@ -23,8 +25,16 @@ class SoundOutput {
         // The rate the device is asked for. Sounds of another rate are converted when they are
         // loaded; the sound server takes any rate, and SDL may give the device's own instead.
         int frequency = 44100;
-        // 512 frames is about 11 ms at 44.1 kHz: a click is heard with its key.
+        // SDL's buffer: 512 frames is about 11 ms at 44.1 kHz.
         int buffer_frames = 512;
+        // How far ahead of the speakers the servers' own libraries play (see SinkRequest).
+        std::chrono::microseconds node_latency{SinkRequest{}.node_latency};
+        std::chrono::microseconds target_length{SinkRequest{}.target_length};
+        // Tried in this order at every open; SDL only where no server is there.
+        std::vector<SoundBackend> backends{SoundBackend::pipewire, SoundBackend::pulseaudio,
+                                           SoundBackend::sdl};
+        // How long one open waits for a server that is there but has not answered.
+        std::chrono::milliseconds open_limit{2000};
         // How long after a failed open, or a lost device, the next open is tried.
         std::chrono::milliseconds retry_interval{1000};
         // How often an open device is checked for having gone away.
@@ -47,6 +57,8 @@ class SoundOutput {
     // Waits until the device is open, at most the limit (for tests and benchmarks).
     bool wait_until_open(std::chrono::milliseconds limit);
     std::optional<DeviceFormat> device_format() const;
+    // What plays now; nothing while no device is open.
+    std::optional<SoundBackend> backend() const;
     // Frames the device asks for in one callback, once it has asked; 0 before that.
     int buffer_frames() const;
     // How many times a device has been opened so far.

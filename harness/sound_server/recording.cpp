@@ -41,6 +41,9 @@ MonitorRecording::MonitorRecording(const SoundServer& server)
     }
     // An idle PulseAudio null sink renders in blocks of 2 s, and its monitor would show the first
     // samples that late; after a suspend and resume it renders at the latency asked for above.
+    // PipeWire's graph renders in its cycles anyway, and a suspend there unlinks the native
+    // streams already playing into the sink.
+    if (server.kind() != ServerKind::pulseaudio) return;
     for (const char* suspended : {"1", "0"}) {
         server.run_client({"pactl", "suspend-sink", SoundServer::sink_name, suspended},
                           std::chrono::milliseconds(2000));

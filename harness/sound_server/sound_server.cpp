@@ -155,22 +155,23 @@ bool SoundServer::sink_exists() const {
            sinks.output.find(std::string("\t") + sink_name + "\t") != std::string::npos;
 }
 
-pid_t SoundServer::pulse_pid() const { return m_pulse ? m_pulse->pid() : -1; }
-
-void SoundServer::freeze() {
-    if (m_pulse) m_pulse->signal(SIGSTOP);
+void SoundServer::signal_all(int number) {
+    for (auto* process : {&m_pulse, &m_session_manager, &m_pipewire}) {
+        if (*process) (*process)->signal(number);
+    }
 }
 
-void SoundServer::resume() {
-    if (m_pulse) m_pulse->signal(SIGCONT);
+void SoundServer::freeze() { signal_all(SIGSTOP); }
+
+void SoundServer::resume() { signal_all(SIGCONT); }
+
+void SoundServer::kill() {
+    m_pulse.reset();
+    m_session_manager.reset();
+    m_pipewire.reset();
 }
 
-void SoundServer::kill_pulse() { m_pulse.reset(); }
-
-void SoundServer::restart_pulse() {
-    start_pulse_process();
-    wait_until_ready(false);
-}
+void SoundServer::restart() { start(); }
 
 bool SoundServer::answers(milliseconds limit) const {
     return succeeded(run_client({"pactl", "info"}, limit));

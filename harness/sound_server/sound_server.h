@@ -38,14 +38,15 @@ class SoundServer {
     Environment client_environment() const;
 
     void start();
-    // The process that speaks the pulse protocol: pipewire-pulse or pulseaudio.
-    pid_t pulse_pid() const;
-    void freeze();  // SIGSTOP
-    void resume();  // SIGCONT
-    // SIGKILL, as a crash would; the PipeWire graph and its sink stay.
-    void kill_pulse();
+    // SIGSTOP and SIGCONT to every process of the server (on PipeWire the daemon, its session
+    // manager and pipewire-pulse), so that neither protocol answers.
+    void freeze();
+    void resume();
+    // SIGKILL to every process of the server, as a crash would; on PipeWire the graph and its
+    // sink go with the daemon.
+    void kill();
     // Starts it again and waits until it answers and the sink is back.
-    void restart_pulse();
+    void restart();
     // Whether `pactl info` is answered within the limit.
     bool answers(std::chrono::milliseconds limit) const;
     // The properties of every stream playing into the server; empty when it does not answer.
@@ -63,6 +64,7 @@ class SoundServer {
     void start_pipewire();
     void start_pulseaudio();
     void start_pulse_process();
+    void signal_all(int number);
     void wait_until_ready(bool make_sink);
     bool sink_exists() const;
 

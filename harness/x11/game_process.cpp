@@ -54,8 +54,9 @@ GameProcess::GameProcess(const std::string& program, const Environment& extra,
         dup2(out, 1);
         dup2(err, 2);
         setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
-        for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);
+        // What the game would inherit goes first, so that a test may still set it anew.
         for (const auto& name : removed) unsetenv(name.c_str());
+        for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);
         execv(program.c_str(), argv.data());
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         _exit(127);

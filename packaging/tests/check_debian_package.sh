@@ -36,9 +36,11 @@ expect_field Section games
 # Package names in Depends, without versions or alternatives.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//')
 # The font is declared by hand; the libraries can only come from dpkg-shlibdeps reading the program.
-for package in fonts-wqy-zenhei libc6 libqt6widgets6 libsdl2-2.0-0; do
+for package in fonts-wqy-zenhei libc6 libqt6widgets6 libsdl2-2.0-0 libpulse0; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
+# PipeWire's client library took a t64 suffix on Debian 13.
+grep -Eqx 'libpipewire-0\.3-0(t64)?' <<<"$depends" || fail "Depends lacks PipeWire's library: $(field Depends)"
 # The streak label's face is built in; the whole of AR PL UMing would cost players 21 MB for nothing.
 ! grep -qx fonts-arphic-uming <<<"$depends" || fail "Depends still pulls in fonts-arphic-uming"
 # A private module is no shared library of the system's: ldconfig has nothing to do for it.

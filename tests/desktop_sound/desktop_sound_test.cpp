@@ -297,8 +297,8 @@ TEST_P(DesktopSound, SoundReturnsWhenTheServerIsBack) {
         ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row());
         if (c.start_before_game) {
             ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit));
-            server.kill_pulse();
-            server.restart_pulse();
+            server.kill();
+            server.restart();
         } else {
             server.start();
         }
@@ -340,7 +340,7 @@ TEST_P(DesktopSound, ClosingEndsPromptlyWhateverTheServerDoes) {
          true},
         {"server killed, then a key played into the lost device",
          [](SoundServer& s, Game& g) {
-             s.kill_pulse();
+             s.kill();
              g.tap(XK_space);
              // The space press blanks the row and deals a new one: the key has been handled.
              ASSERT_TRUE(wait_until([&] { return g.x.box1() == BoxLook::blank; }, window_limit));
@@ -376,22 +376,36 @@ Environment large_mapping_file(const SoundServer& server) {
     return {{"XDG_CONFIG_HOME", config}};
 }
 
+// SDL's own pulse driver, whose close waits for good on a frozen server: the way to hold up the
+// sound's thread now that the servers' own libraries never wait at the close.
+Environment environment_with(Environment env, const Environment& more) {
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+const Environment sdl_pulse = {{"SDL_AUDIODRIVER", "pulseaudio"}};
+
 // Every device thread held up at the close costs the one deadline, not one each. With the sound
-// stuck (a frozen server makes SDL's close wait for good), the game ends as soon after the close
-// whether the pads are busy parsing a large mapping file or stuck in SDL too; waiting for each in
-// turn took a deadline more. Rounds are interleaved and medians compared, so that a loaded machine
-// slows every kind alike; a normal close is shown beside them.
+// stuck (SDL's pulse driver on a frozen server), the game ends as soon after the close whether
+// the pads are busy parsing a large mapping file or stuck in SDL too; waiting for each in turn
+// took a deadline more. The game's own sound on a frozen server needs no deadline at all. Rounds
+// are interleaved and medians compared, so that a loaded machine slows every kind alike; a normal
+// close is shown beside them.
 TEST_P(DesktopSound, ClosingWithEveryDeviceThreadStuckTakesOneDeadline) {
     struct Kind {
         const char* name;
         std::function<Environment(const SoundServer&)> environment;
-        bool sound_stuck;
+        bool server_frozen;
     };
     const auto none = [](const SoundServer&) { return Environment{}; };
-    const Kind kinds[] = {{"normal", none, false},
-                          {"sound stuck", none, true},
-                          {"sound stuck, pads parsing", large_mapping_file, true},
-                          {"sound and pads stuck", stuck_pads, true}};
+    const Kind kinds[] = {
+        {"normal", none, false},
+        {"sound stuck", [](const SoundServer&) { return sdl_pulse; }, true},
+        {"sound stuck, pads parsing",
+         [](const SoundServer& s) { return environment_with(large_mapping_file(s), sdl_pulse); },
+         true},
+        {"sound and pads stuck",
+         [](const SoundServer& s) { return environment_with(stuck_pads(s), sdl_pulse); }, true},
+        {"server frozen, the game's own sound", none, true}};
     constexpr int rounds = 3;
     std::vector<double> seconds[std::size(kinds)];
     for (int round = 0; round < rounds; ++round) {
@@ -402,7 +416,7 @@ TEST_P(DesktopSound, ClosingWithEveryDeviceThreadStuckTakesOneDeadline) {
             Game game(server, kinds[k].environment(server));
             ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row());
             ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit));
-            if (kinds[k].sound_stuck) {
+            if (kinds[k].server_frozen) {
                 game.tap(XK_space);
                 server.freeze();
             }
@@ -419,10 +433,12 @@ TEST_P(DesktopSound, ClosingWithEveryDeviceThreadStuckTakesOneDeadline) {
     for (std::size_t k = 0; k < std::size(kinds); ++k)
         std::printf(" %s %.3f s;", kinds[k].name, median(seconds[k]));
     std::printf("\n");
-    for (std::size_t k = 2; k < std::size(kinds); ++k) {
+    for (std::size_t k = 2; k < 4; ++k) {
         EXPECT_LT(median(seconds[k]), 1.5 * reference)
             << kinds[k].name << " against the sound stuck alone";
     }
+    EXPECT_LT(median(seconds[4]), reference)
+        << "the game's own sound waited at the close for the frozen server";
 }
 
 // What a desktop's volume mixer lists the stream by.

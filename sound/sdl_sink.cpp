@@ -1,4 +1,4 @@
-#include "sound/sound_device.h"
+#include "sound/sdl_sink.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -18,10 +18,11 @@ namespace {
 constexpr int device_channels = 2;
 constexpr int bytes_per_frame = device_channels * 2;
 
+static_assert(AUDIO_S16SYS == signed_16_bit);
+
 void fill_buffer(void* user, Uint8* stream, int len) {
-    auto* feed = static_cast<DeviceFeed*>(user);
-    feed->callback_frames.store(len / bytes_per_frame, std::memory_order_relaxed);
-    feed->mixer.mix(stream, static_cast<std::size_t>(len));
+    static_cast<DeviceFeed*>(user)->fill(stream, static_cast<std::size_t>(len),
+                                         len / bytes_per_frame);
 }
 
 // ALSA writes its complaints about a missing device straight to stderr. SDL loads the library
@@ -54,14 +55,14 @@ std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity) {
             {SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, identity.role}};
 }
 
-std::unique_ptr<SoundDevice> SoundDevice::open(int frequency, int buffer_frames, DeviceFeed& feed) {
+std::unique_ptr<SdlSink> SdlSink::open(const SinkRequest& request, DeviceFeed& feed) {
     keep_alsa_quiet();
     if (!start_audio()) return nullptr;
     SDL_AudioSpec wanted{};
-    wanted.freq = frequency;
+    wanted.freq = request.frequency;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = device_channels;
-    wanted.samples = static_cast<Uint16>(buffer_frames);
+    wanted.samples = static_cast<Uint16>(request.buffer_frames);
     wanted.callback = fill_buffer;
     wanted.userdata = &feed;
     SDL_AudioSpec got{};
@@ -73,20 +74,20 @@ std::unique_ptr<SoundDevice> SoundDevice::open(int frequency, int buffer_frames,
         return nullptr;
     }
     SDL_PauseAudioDevice(id, 0);
-    return std::unique_ptr<SoundDevice>(
-        new SoundDevice(id, DeviceFormat{got.freq, got.format, got.channels}, feed));
+    return std::unique_ptr<SdlSink>(
+        new SdlSink(id, DeviceFormat{got.freq, got.format, got.channels}, feed));
 }
 
-SoundDevice::SoundDevice(std::uint32_t id, DeviceFormat format, DeviceFeed& feed)
+SdlSink::SdlSink(std::uint32_t id, DeviceFormat format, DeviceFeed& feed)
     : m_id(id), m_format(format), m_feed(feed) {}
 
-SoundDevice::~SoundDevice() {
+SdlSink::~SdlSink() {
     SDL_CloseAudioDevice(m_id);
     stop_audio();
     m_feed.callback_frames.store(0, std::memory_order_relaxed);
 }
 
-bool SoundDevice::lost() const { return SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
+bool SdlSink::lost() const { return SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
 
 bool named_sound_server_missing() {
     const char* server = std::getenv("PULSE_SERVER");
@@ -97,6 +98,11 @@ bool named_sound_server_missing() {
     const std::string socket(given.substr(5));
     struct stat info = {};
     return stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode);
+}
+
+bool sdl_driver_named() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return driver && *driver;
 }
 
 }  // namespace zindrav

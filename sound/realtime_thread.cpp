@@ -1,0 +1,49 @@
+#include "sound/realtime_thread.h"
+
+#include <algorithm>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+namespace zindrav {
+
+namespace {
+
+// Above an ordinary thread, below the servers' own (PulseAudio 5 under rtkit's 20, PipeWire's
+// data threads 83 and 88): the server's cycle comes first.
+constexpr int wanted_priority = 10;
+
+bool set_fifo(int priority) {
+    sched_param param{};
+    param.sched_priority = priority;
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
+bool runs_realtime() {
+    const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_FIFO || policy == SCHED_RR;
+}
+
+int allowed_priority() {
+    rlimit limit{};
+    if (geteuid() == 0 || getrlimit(RLIMIT_RTPRIO, &limit) != 0) return wanted_priority;
+    if (limit.rlim_cur == RLIM_INFINITY) return wanted_priority;
+    return std::min<int>(wanted_priority, static_cast<int>(limit.rlim_cur));
+}
+
+}  // namespace
+
+bool make_this_thread_realtime() {
+    if (runs_realtime()) return true;
+    if (const int priority = allowed_priority(); priority > 0 && set_fifo(priority)) return true;
+    // rtkit, through SDL's session bus connection, which it keeps from its start.
+    SDL_LinuxSetThreadPriorityAndPolicy(static_cast<Sint64>(gettid()), SDL_THREAD_PRIORITY_HIGH,
+                                        SCHED_RR);
+    return runs_realtime();
+}
+
+}  // namespace zindrav
