@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/sdl_setup.h"
 #include "player_protocol.h"
 #include "sound/sound_output.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::vector<ByteView> sounds;
     for (const auto& file : files) sounds.emplace_back(file.data(), file.size());
 
+    prepare_sdl();
     SoundOutput sound(sounds, settings);
     if (!sound.wait_until_open(std::chrono::seconds(10))) return 1;
     // The device reports its buffer once it has called back.
@@ -32,6 +34,6 @@ int main(int argc, char** argv) {
     std::printf("ready %d\n", sound.buffer_frames());
     std::fflush(stdout);
     serve_plays([&](std::size_t k) { sound.play(sounds.at(k)); });
-    sound.close(std::chrono::milliseconds(500));
+    sound.stop(std::chrono::milliseconds(500));
     return 0;
 }

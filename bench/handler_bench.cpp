@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QWindow>
 
+#include "common/sdl_setup.h"
 #include "desktop/application_setup.h"
 #include "drill/control_names.h"
 #include "drill/drill.h"
@@ -306,6 +307,7 @@ int main(int argc, char** argv) {
     default_environment();
     QApplication app(argc, argv);
     set_up_application(app);
+    prepare_sdl();
     auto game = std::make_unique<Bench>();
     g_game = game.get();
     std::printf("sound driver for the handlers: %s (open: %s)\n", std::getenv("SDL_AUDIODRIVER"),
@@ -326,6 +328,6 @@ int main(int argc, char** argv) {
         std::printf("RESULT handler %s median_us=%.3f p99_us=%.3f max_us=%.3f\n", name.c_str(),
                     r.median_us, r.p99_us, r.max_us);
     }
-    game->sound.close();
+    game->sound.stop();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "common/command_options.h"
+#include "common/sdl_setup.h"
 #include "cpu_load.h"
 #include "desktop/application_setup.h"
 #include "input/pad_reader.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
         "bench_pad_latency [--presses N] [--load K] [--idle-seconds S]");
     CpuLoad hogs(load);
     default_environment();
+    prepare_sdl();
     if (idle_seconds > 0 && !measure_idle_reader(idle_seconds)) {
         std::fprintf(stderr, "bench_pad_latency: SDL's controller subsystem did not start\n");
         return 1;

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "common/sdl_setup.h"
 #include "program/built_in_media.h"
 #include "sound/device_rate.h"
 #include "sound/sound_output.h"
@@ -23,6 +24,7 @@ int main() {
     SoundOutput::Settings settings;
     settings.frequency = static_cast<int>(dominant_sample_rate(all_sounds(media)).value_or(44100));
     settings.buffer_frames = buffer_frames_for(settings.frequency);
+    prepare_sdl();
     SoundOutput sound(all_sounds(media), settings);
     if (!sound.wait_until_open(std::chrono::seconds(5))) {
         std::printf("sound, driver %s: no device could be opened\n",
@@ -70,6 +72,6 @@ int main() {
                 settings.buffer_frames);
     std::printf("RESULT sound driver=%s play_median_us=%.2f buffer_frames=%d buffer_ms=%.2f\n",
                 driver, median(preloaded), frames, buffer_ms);
-    sound.close();
+    sound.stop();
     return 0;
 }

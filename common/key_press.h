@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zindrav {
 
@@ -10,6 +11,9 @@ struct KeyPress {
     std::int32_t key_code;
     std::int32_t modifier_state;
 };
+
+// Whoever is handed the presses, from the keyboard's key sink to the pads' reader.
+using KeyHandler = std::function<void(const KeyPress&)>;
 
 // The virtual-key codes of the keys the drill plays with.
 namespace keys {

@@ -12,10 +12,7 @@ SoundOutput::Settings sound_settings(const DeviceSetup& setup) {
     SoundOutput::Settings settings;
     settings.frequency = setup.sound_rate;
     settings.buffer_frames = setup.buffer_frames;
-    settings.identity = {.app_name = setup.app_name,
-                         .icon_name = setup.icon_name,
-                         .stream_name = setup.stream_name,
-                         .role = setup.role};
+    settings.identity = setup.identity;
     return settings;
 }
 
@@ -27,29 +24,29 @@ PadReader::Settings pad_settings(const DeviceSetup& setup) {
 
 // Set up before either part starts its thread: see prepare_sdl().
 struct PreparedSdl {
-    explicit PreparedSdl(const SoundOutput::Settings& sound) {
-        prepare_sdl(sound_stream_hints(sound.identity));
+    explicit PreparedSdl(const StreamIdentity& identity) {
+        prepare_sdl(sound_stream_hints(identity));
     }
 };
 
 class SdlDeviceParts final : public DeviceParts {
   public:
     explicit SdlDeviceParts(const DeviceSetup& setup)
-        : m_sound_settings(sound_settings(setup)),
-          m_prepared(m_sound_settings),
-          m_sound(setup.sounds, m_sound_settings),
-          m_pads(setup.deliver, pad_settings(setup)) {}
+        : m_prepared(setup.identity),
+          m_sound(setup.sounds, sound_settings(setup)),
+          m_pads(setup.presses, pad_settings(setup)) {}
 
     void play(ByteView wav) override { m_sound.play(wav); }
-    void stop_pads() override { m_pads.ask_to_stop(); }
-    void close_sound() override { m_sound.ask_to_close(); }
+    void ask_to_stop() override {
+        m_pads.ask_to_stop();
+        m_sound.ask_to_stop();
+    }
     bool wait_until_stopped(std::chrono::steady_clock::time_point deadline) override {
         const bool pads_stopped = m_pads.wait_until_stopped(deadline);
-        return m_sound.wait_until_closed(deadline) && pads_stopped;
+        return m_sound.wait_until_stopped(deadline) && pads_stopped;
     }
 
   private:
-    const SoundOutput::Settings m_sound_settings;
     PreparedSdl m_prepared;
     SoundOutput m_sound;
     PadReader m_pads;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/bytes.h"
-#include "common/key_press.h"
+#include "common/press_gate.h"
+#include "sound/stream_identity.h"
 
 namespace zindrav {
 
@@ -17,12 +18,9 @@ struct DeviceSetup {
     // The rate the sound device is asked for, and its buffer.
     int sound_rate = 44100;
     int buffer_frames = 512;
-    std::string app_name;
-    std::string icon_name;
-    std::string stream_name;
-    std::string role;
-    // A pad's press, called on the pads' thread.
-    std::function<void(const KeyPress&)> deliver;
+    StreamIdentity identity;
+    // Where a pad's presses go, on the pads' thread, until the gate closes.
+    std::shared_ptr<PressGate> presses;
     // Extra pad mappings in SDL's gamecontrollerdb.txt format; skipped when missing.
     std::string pad_mapping_file;
 };
@@ -34,16 +32,15 @@ class DeviceParts {
     virtual ~DeviceParts() = default;
     // Never waits; dropped while no sound device is open.
     virtual void play(ByteView wav) = 0;
-    // No press is delivered after this, and the pads' thread is asked to stop. Never waits.
-    virtual void stop_pads() = 0;
-    // The sound's thread is asked to close the device. Never waits.
-    virtual void close_sound() = 0;
+    // The pads' gate is closed, and both threads are asked to stop. Never waits.
+    virtual void ask_to_stop() = 0;
     // Waits for both threads until the one deadline, however many are stuck in SDL; false when
     // either did not finish, and it is then left to the end of the process.
     virtual bool wait_until_stopped(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
-// The module's one entry: starts the parts, which open their devices on threads of their own.
+// The module's one entry: prepares SDL and starts the parts, which open their devices on threads
+// of their own.
 using StartDeviceParts = DeviceParts* (*)(const DeviceSetup& setup);
 inline constexpr const char* start_device_parts_symbol = "zindrav_start_device_parts";
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/sdl_setup.h"
-#include "common/worker_stop.h"
 #include "input/mapping_file.h"
 #include "input/mapping_text.h"
 #include "input/pad_nodes.h"
@@ -51,7 +50,8 @@ std::vector<std::string_view> file_lines(const std::optional<std::string>& text)
 // Everything the thread touches; it holds a share, so that a thread that cannot finish may
 // outlive the reader.
 struct PadReader::Shared {
-    Shared(Deliver d, Settings s) : deliver(std::move(d)), settings(std::move(s)) {}
+    Shared(std::shared_ptr<PressGate> p, Settings s)
+        : presses(std::move(p)), settings(std::move(s)) {}
 
     struct Pumped {
         bool acted = false;  // the player did something on a pad
@@ -69,12 +69,10 @@ struct PadReader::Shared {
     Pumped pump(PadTranslator& translator);
     void watch_nodes(const PadTranslator& translator);
     Wait plan(const PadTranslator& translator, bool noise) const;
-    void send(const KeyPress& press);
     PadNodes::Wake wait(const Wait& next);
     void publish(bool up);
 
-    std::mutex deliver_mutex;  // held while delivering, so that stop() cuts it off for good
-    Deliver deliver;
+    const std::shared_ptr<PressGate> presses;
     const Settings settings;
 
     WorkerStop stop;  // also guards started and running
@@ -158,7 +156,7 @@ PadReader::Shared::Wait PadReader::Shared::plan(const PadTranslator& translator,
 
 PadReader::Shared::Pumped PadReader::Shared::pump(PadTranslator& translator) {
     SDL_PumpEvents();
-    const PadTranslator::Press press = [this](const KeyPress& key) { send(key); };
+    const KeyHandler press = [this](const KeyPress& key) { presses->deliver(key); };
     constexpr int batch = 32;
     SDL_Event events[batch];
     int count = 0;
@@ -174,11 +172,6 @@ PadReader::Shared::Pumped PadReader::Shared::pump(PadTranslator& translator) {
     // each of the sound's tries to open a device would add to it for good.
     SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
     return pumped;
-}
-
-void PadReader::Shared::send(const KeyPress& press) {
-    const std::lock_guard lock(deliver_mutex);
-    if (deliver) deliver(press);
 }
 
 PadNodes::Wake PadReader::Shared::wait(const Wait& next) {
@@ -197,11 +190,13 @@ void PadReader::Shared::publish(bool up) {
     });
 }
 
-PadReader::PadReader(Deliver deliver) : PadReader(std::move(deliver), default_settings()) {}
+PadReader::PadReader(KeyHandler deliver) : PadReader(std::move(deliver), default_settings()) {}
 
-PadReader::PadReader(Deliver deliver, Settings settings)
-    : m_shared(std::make_shared<Shared>(std::move(deliver), std::move(settings))) {
-    prepare_sdl();
+PadReader::PadReader(KeyHandler deliver, Settings settings)
+    : PadReader(std::make_shared<PressGate>(std::move(deliver)), std::move(settings)) {}
+
+PadReader::PadReader(std::shared_ptr<PressGate> presses, Settings settings)
+    : m_shared(std::make_shared<Shared>(std::move(presses), std::move(settings))) {
     m_thread = std::thread([shared = m_shared] { shared->run(); });
 }
 
@@ -223,10 +218,7 @@ int PadReader::open_pads() const { return m_shared->open_pads.load(); }
 
 void PadReader::ask_to_stop() {
     Shared& shared = *m_shared;
-    {
-        const std::lock_guard lock(shared.deliver_mutex);
-        shared.deliver = nullptr;
-    }
+    shared.presses->close();
     shared.stop.ask();
     shared.wake.notify_all();
 }

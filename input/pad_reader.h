@@ -1,12 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "common/key_press.h"
+#include "common/press_gate.h"
+#include "common/worker_stop.h"
 
 namespace zindrav {
 
@@ -20,8 +21,6 @@ namespace zindrav {
 // joystick support or permission to read them, nothing is delivered and nothing is printed.
 class PadReader {
   public:
-    using Deliver = std::function<void(const KeyPress&)>;
-
     struct Settings {
         // While the player uses a pad. A USB pad reports every 1 to 8 ms; the space press that is
         // timed always comes right after the arrows, so it is read at this pace; a pad with a node
@@ -42,8 +41,11 @@ class PadReader {
         std::string mapping_file;
     };
 
-    explicit PadReader(Deliver deliver);
-    PadReader(Deliver deliver, Settings settings);
+    // prepare_sdl() must have been called. The gate may be closed by others too; a handler gets a
+    // gate of its own.
+    PadReader(std::shared_ptr<PressGate> presses, Settings settings);
+    explicit PadReader(KeyHandler deliver);
+    PadReader(KeyHandler deliver, Settings settings);
     // Stops as stop() does with its default limit.
     ~PadReader();
     PadReader(const PadReader&) = delete;
@@ -53,14 +55,14 @@ class PadReader {
     bool wait_until_running(std::chrono::milliseconds limit);
     // Pads and joysticks open now.
     int open_pads() const;
-    // Delivers nothing more from now on, and asks the thread to close the pads and quit SDL's
-    // joystick and controller subsystems (and nothing else of SDL). Never waits.
+    // Closes the gate, so that nothing more is delivered, and asks the thread to close the pads and
+    // quit SDL's joystick and controller subsystems (and nothing else of SDL). Never waits.
     void ask_to_stop();
     // Waits for an asked stop until the deadline; false when the thread did not finish, and it is
     // then left to the end of the process, delivering nothing.
     bool wait_until_stopped(std::chrono::steady_clock::time_point deadline);
     // Both, with the deadline the limit from now.
-    bool stop(std::chrono::milliseconds limit = std::chrono::milliseconds(200));
+    bool stop(std::chrono::milliseconds limit = stop_limit);
 
     // The settings the program uses: the player's mapping file in the XDG config folder.
     static Settings default_settings();

@@ -6,7 +6,7 @@ namespace zindrav {
 
 namespace {
 
-void send(const PadTranslator::Press& press, std::int32_t code) {
+void send(const KeyHandler& press, std::int32_t code) {
     press(KeyPress{.key_code = code, .modifier_state = 0});
 }
 
@@ -20,7 +20,7 @@ int stick_side(int previous, Sint16 value) {
 
 }  // namespace
 
-bool PadTranslator::handle(const SDL_Event& event, const Press& press) {
+bool PadTranslator::handle(const SDL_Event& event, const KeyHandler& press) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             add_controller(event.cdevice.which);
@@ -122,7 +122,7 @@ void PadTranslator::close(Device& device) {
     device.joystick = nullptr;
 }
 
-void PadTranslator::button(Uint8 button, const Press& press) {
+void PadTranslator::button(Uint8 button, const KeyHandler& press) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
             return send(press, keys::up);
@@ -140,7 +140,7 @@ void PadTranslator::button(Uint8 button, const Press& press) {
     }
 }
 
-void PadTranslator::axis(Device& device, Uint8 axis, Sint16 value, const Press& press) {
+void PadTranslator::axis(Device& device, Uint8 axis, Sint16 value, const KeyHandler& press) {
     const bool x = axis == SDL_CONTROLLER_AXIS_LEFTX;
     if (!x && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
     int& side = device.stick[x ? 0 : 1];
@@ -152,7 +152,7 @@ void PadTranslator::axis(Device& device, Uint8 axis, Sint16 value, const Press& 
     side = now;
 }
 
-void PadTranslator::hat(Device& device, Uint8 hat, Uint8 value, const Press& press) {
+void PadTranslator::hat(Device& device, Uint8 hat, Uint8 value, const KeyHandler& press) {
     if (hat >= device.hats.size()) return;
     const Uint8 pressed = value & ~device.hats[hat];
     device.hats[hat] = value;

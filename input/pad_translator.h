@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,8 +18,6 @@ namespace zindrav {
 // direction held, sends nothing. Runs on the thread that pumps SDL's events.
 class PadTranslator {
   public:
-    using Press = std::function<void(const KeyPress&)>;
-
     // A stick counts as pushed beyond this share of its travel, and as back once under the lower.
     static constexpr int stick_press = 19'660;   // 0.6 of 32767
     static constexpr int stick_release = 9'830;  // 0.3
@@ -32,7 +29,7 @@ class PadTranslator {
 
     // True when the event is the player's doing (a button or hat moved, a stick pushed), as
     // opposed to a resting stick's noise or a pad coming or going.
-    bool handle(const SDL_Event& event, const Press& press);
+    bool handle(const SDL_Event& event, const KeyHandler& press);
     void close_all();
     std::size_t open_count() const { return m_devices.size(); }
     // The joystick under each open device, by SDL's instance id.
@@ -51,9 +48,9 @@ class PadTranslator {
     void remove(SDL_JoystickID id);
     Device* find(SDL_JoystickID id);
     static void close(Device& device);
-    static void button(Uint8 button, const Press& press);
-    static void axis(Device& device, Uint8 axis, Sint16 value, const Press& press);
-    static void hat(Device& device, Uint8 hat, Uint8 value, const Press& press);
+    static void button(Uint8 button, const KeyHandler& press);
+    static void axis(Device& device, Uint8 axis, Sint16 value, const KeyHandler& press);
+    static void hat(Device& device, Uint8 hat, Uint8 value, const KeyHandler& press);
 
     std::map<SDL_JoystickID, Device> m_devices;
 };

@@ -16,10 +16,6 @@ namespace zindrav {
 
 namespace {
 
-// From the end of the event loop to the end of the process, however many of the device threads
-// are stuck in SDL: they are all waited for against this one deadline.
-constexpr std::chrono::milliseconds close_limit{200};
-
 DeviceSetup device_setup() {
     const std::vector<ByteView> sounds = all_sounds(built_in_media());
     // All but the short click are at 22.05 kHz: a device at that rate plays them from where they
@@ -28,11 +24,11 @@ DeviceSetup device_setup() {
     return {.sounds = sounds,
             .sound_rate = rate,
             .buffer_frames = buffer_frames_for(rate),
-            .app_name = application_name,
-            .icon_name = desktop_file_name,
-            .stream_name = "Game sounds",
-            .role = "game",
-            .deliver = {},
+            .identity = {.app_name = application_name,
+                         .icon_name = desktop_file_name,
+                         .stream_name = "Game sounds",
+                         .role = "game"},
+            .presses = {},
             .pad_mapping_file = mapping_file_path()};
 }
 
@@ -70,15 +66,16 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
                           [&devices, &game] { devices.start(pad_delivery(game.layer())); });
         game.start();
         status = QApplication::exec();
-        closing_deadline = std::chrono::steady_clock::now() + close_limit;
-        // Before the window goes, so that no press is posted to a window being torn down, and
-        // so that the sound closes while the window is torn down.
-        devices.ask_to_close();
+        // The one deadline starts here and covers the window's teardown too: asked before the
+        // window goes, so that no press is posted to a window being torn down, and so that the
+        // pads and the sound stop while it is.
+        closing_deadline = std::chrono::steady_clock::now() + stop_limit;
+        devices.ask_to_stop();
     }
     // The window is gone; every sound still playing stops. A stalled sound server may hold SDL's
     // audio thread, and a hanging device the pads' thread, for as long as they like: there is
     // nothing left to save, so the program then ends without waiting for them.
-    if (!devices.close(closing_deadline)) {
+    if (!devices.wait_until_stopped(closing_deadline)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

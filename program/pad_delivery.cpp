@@ -13,7 +13,7 @@ bool hears_presses(const QWidget& window) {
 
 }  // namespace
 
-std::function<void(const KeyPress&)> pad_delivery(WindowLayer& layer) {
+KeyHandler pad_delivery(WindowLayer& layer) {
     return [&layer](const KeyPress& press) {
         QMetaObject::invokeMethod(
             &layer.window(),

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "common/key_press.h"
 #include "window/window_layer.h"
 
@@ -12,6 +10,6 @@ namespace zindrav {
 // A press that arrives while the window is inactive or minimised is dropped, as the keyboard's
 // go to another window then.
 // The reader must be stopped before the layer goes.
-std::function<void(const KeyPress&)> pad_delivery(WindowLayer& layer);
+KeyHandler pad_delivery(WindowLayer& layer);
 
 }  // namespace zindrav

@@ -6,14 +6,14 @@
 namespace zindrav {
 
 // How long a sink may wait for its server to answer while opening, and the pause between looks,
-// which returns true as soon as the output is asked to close, so that the close need not wait
+// which returns true as soon as the output is asked to stop, so that the stop need not wait
 // for an open to give up.
 struct SinkOpeningWait {
     std::chrono::milliseconds limit{2000};
     std::function<bool(std::chrono::milliseconds)> pause;
 
     // Looks at ready() every few milliseconds until it is no longer undecided. True when it
-    // came out ready; false on failure, the limit or a close.
+    // came out ready; false on failure, the limit or a stop.
     template <typename Decided>
     bool until(Decided decided) const {
         const auto deadline = std::chrono::steady_clock::now() + limit;

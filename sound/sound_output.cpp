@@ -8,8 +8,6 @@
 
 #include <SDL.h>
 
-#include "common/worker_stop.h"
-#include "sound/sdl_sink.h"
 #include "sound/sink_choice.h"
 #include "sound/sound_conversion.h"
 
@@ -61,7 +59,7 @@ struct SoundOutput::Shared {
 
     const Settings settings;
 
-    // Between the keeper and close(); publishes the device's opening too.
+    // Between the keeper and stop(); publishes the device's opening too.
     WorkerStop stop;
 
     // The device and the sounds on it. The keeper holds it only to open, close or publish; the
@@ -184,12 +182,11 @@ SoundOutput::SoundOutput(std::vector<ByteView> preloads) : SoundOutput(std::move
 
 SoundOutput::SoundOutput(std::vector<ByteView> preloads, Settings settings)
     : m_shared(std::make_shared<Shared>(std::move(settings))) {
-    prepare_sdl(sound_stream_hints(m_shared->settings.identity));
     m_shared->sources = std::move(preloads);
     m_keeper = std::thread([shared = m_shared] { shared->run(); });
 }
 
-SoundOutput::~SoundOutput() { close(); }
+SoundOutput::~SoundOutput() { stop(); }
 
 bool SoundOutput::is_open() const { return m_shared->ready.load(); }
 
@@ -254,15 +251,15 @@ void SoundOutput::halt() {
     if (lock.owns_lock() && shared.open) shared.mixer.halt();
 }
 
-void SoundOutput::ask_to_close() { m_shared->stop.ask(); }
+void SoundOutput::ask_to_stop() { m_shared->stop.ask(); }
 
-bool SoundOutput::wait_until_closed(std::chrono::steady_clock::time_point deadline) {
+bool SoundOutput::wait_until_stopped(std::chrono::steady_clock::time_point deadline) {
     return m_shared->stop.finish(m_keeper, deadline);
 }
 
-bool SoundOutput::close(std::chrono::milliseconds limit) {
-    ask_to_close();
-    return wait_until_closed(std::chrono::steady_clock::now() + limit);
+bool SoundOutput::stop(std::chrono::milliseconds limit) {
+    ask_to_stop();
+    return wait_until_stopped(std::chrono::steady_clock::now() + limit);
 }
 
 }  // namespace zindrav

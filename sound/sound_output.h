@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/worker_stop.h"
 #include "sound/audio_sink.h"
 #include "sound/sound_backend.h"
 
@@ -44,10 +45,10 @@ class SoundOutput {
 
     // Starts opening the device; the given sounds (see preload) are converted once it is open.
     // The bytes must outlive the output: a sound already in the device's format is played from
-    // them.
+    // them. prepare_sdl() must have been called, with sound_stream_hints() of the identity.
     explicit SoundOutput(std::vector<ByteView> preloads = {});
     SoundOutput(std::vector<ByteView> preloads, Settings settings);
-    // Closes as close() does with its default limit.
+    // Stops as stop() does with its default limit.
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
@@ -74,13 +75,13 @@ class SoundOutput {
     void play(ByteView wav);
     // Ends every sound with the device's next buffer; never waits.
     void halt();
-    // Asks the keeper to close the device and SDL's audio and free the sounds. Never waits.
-    void ask_to_close();
-    // Waits for an asked close until the deadline; false when SDL did not let go (a stalled
-    // server holds its audio thread), and the device is then left to the end of the process.
-    bool wait_until_closed(std::chrono::steady_clock::time_point deadline);
+    // Asks the keeper to close the device and SDL's audio, free the sounds and quit. Never waits.
+    void ask_to_stop();
+    // Waits for an asked stop until the deadline; false when the device did not let go (a stalled
+    // server holds its thread), and the keeper is then left to the end of the process.
+    bool wait_until_stopped(std::chrono::steady_clock::time_point deadline);
     // Both, with the deadline the limit from now.
-    bool close(std::chrono::milliseconds limit = std::chrono::milliseconds(300));
+    bool stop(std::chrono::milliseconds limit = stop_limit);
 
     // Sounds mixed at once.
     static constexpr int channel_count = VoiceMixer::voice_count;

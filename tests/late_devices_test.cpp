@@ -22,7 +22,7 @@ using testing::DiskAudioFile;
 DeviceSetup setup_with(std::vector<ByteView> sounds) {
     DeviceSetup setup;
     setup.sounds = std::move(sounds);
-    setup.app_name = "late devices test";
+    setup.identity.app_name = "late devices test";
     return setup;
 }
 
@@ -56,8 +56,7 @@ TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
         devices.start([](const KeyPress&) {});
         EXPECT_FALSE(devices.wait_until_loaded(5s));
         devices.play(click);
-        devices.stop_pads();
-        EXPECT_TRUE(devices.close());
+        EXPECT_TRUE(devices.stop());
     }
 }
 
@@ -72,8 +71,7 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
         EXPECT_TRUE(heard_within(devices, tone, audio, level, 10s));
-        devices.stop_pads();
-        EXPECT_TRUE(devices.close());
+        EXPECT_TRUE(devices.stop());
     }
 }
 
@@ -92,7 +90,7 @@ TEST(LateDevices, AStuckPadStartUpNeitherSilencesTheSoundNorHoldsTheClose) {
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
         EXPECT_TRUE(heard_within(devices, tone, audio, level, 10s));
-        EXPECT_FALSE(devices.close(200ms));
+        EXPECT_FALSE(devices.stop(200ms));
     }
     // A writer lets SDL's open go on; the pads' thread then sees the stop and ends by itself.
     const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);

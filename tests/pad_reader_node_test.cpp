@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "common/sdl_setup.h"
 #include "input/pad_reader.h"
 #include "virtual_pad.h"
 
@@ -53,6 +54,7 @@ class PadReaderNodeTest : public ::testing::Test {
         settings.active_for = 0ms;
         settings.resting_pace = 60s;
         settings.idle_pace = 60s;
+        prepare_sdl();
         m_reader = std::make_unique<PadReader>(
             [this](const KeyPress& press) {
                 m_last_key.store(press.key_code);

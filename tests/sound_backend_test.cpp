@@ -18,8 +18,10 @@
 
 #include <SDL.h>
 
+#include "common/sdl_setup.h"
 #include "constant_wav.h"
 #include "sound/pipewire_sink.h"
+#include "sound/sdl_sink.h"
 #include "sound/sound_output.h"
 #include "sound_server.h"
 #include "waiting.h"
@@ -40,6 +42,7 @@ void use_server(const SoundServer& server) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// With SDL set up as the device module sets it up, with the stream's names.
 SoundOutput::Settings settings_with_identity() {
     SoundOutput::Settings settings;
     settings.frequency = 22050;
@@ -47,6 +50,7 @@ SoundOutput::Settings settings_with_identity() {
                          .icon_name = "",
                          .stream_name = "test sounds",
                          .role = "game"};
+    prepare_sdl(sound_stream_hints(settings.identity));
     return settings;
 }
 

@@ -12,6 +12,7 @@
 
 #include <SDL_audio.h>
 
+#include "common/sdl_setup.h"
 #include "constant_wav.h"
 #include "disk_audio_file.h"
 #include "sound/sound_conversion.h"
@@ -40,10 +41,14 @@ bool wait_until_quiet(const SoundOutput& output, std::chrono::milliseconds limit
     return true;
 }
 
-// SDL's disk driver writes what the device would play into a file.
+// SDL's disk driver writes what the device would play into a file. SDL is set up as the device
+// module sets it up.
 class DiskOutputTest : public ::testing::Test {
   protected:
-    void SetUp() override { audio.use_here(); }
+    void SetUp() override {
+        audio.use_here();
+        prepare_sdl();
+    }
 
     DiskAudioFile audio;
 };
@@ -164,7 +169,7 @@ TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreD
         EXPECT_EQ(output.sounds_playing(), 0);
         output.play(tone);
         ASSERT_TRUE(wait_until_quiet(output));
-        EXPECT_TRUE(output.close());
+        EXPECT_TRUE(output.stop());
     }
     const auto left = audio.left_channel();
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
@@ -187,13 +192,14 @@ TEST_F(DiskOutputTest, ANamedSoundServerIsWaitedForBeforeAnyDeviceOpens) {
     std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     EXPECT_TRUE(output.wait_until_open(open_limit));
-    EXPECT_TRUE(output.close());
+    EXPECT_TRUE(output.stop());
     ::close(listener);
     unsetenv("PULSE_SERVER");
 }
 
 TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    prepare_sdl();
     SoundOutput output;
     EXPECT_FALSE(output.wait_until_open(100ms));
     const Bytes click = constant_wav(44100, 100, 500);
@@ -201,7 +207,7 @@ TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     output.play(click);
     output.play(Bytes{1, 2, 3});
     EXPECT_EQ(output.sounds_playing(), 0);
-    EXPECT_TRUE(output.close());
+    EXPECT_TRUE(output.stop());
     EXPECT_FALSE(output.device_format());
 }
 

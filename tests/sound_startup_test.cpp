@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/sdl_setup.h"
 #include "constant_wav.h"
 #include "disk_audio_file.h"
 #include "sound/sound_output.h"
@@ -27,6 +28,7 @@ class SoundStartup : public ::testing::Test {
   protected:
     void SetUp() override {
         audio.use_here();
+        prepare_sdl();
         // Two seconds each, as long as the longest built-in sounds.
         for (std::int16_t level = 1000; level <= 8000; level += 1000)
             sounds.push_back(constant_wav(44100, level));
@@ -87,7 +89,7 @@ TEST_F(SoundStartup, CallsRightAfterConstructionAreSafeAndWorkOnceReady) {
         ASSERT_TRUE(output.device_format());
         c.act(output, preloads);
         EXPECT_TRUE(heard(c.level));
-        output.close();
+        output.stop();
         EXPECT_FALSE(output.is_open());
     }
 }
@@ -95,7 +97,7 @@ TEST_F(SoundStartup, CallsRightAfterConstructionAreSafeAndWorkOnceReady) {
 TEST_F(SoundStartup, ClosingOrEndingWhileConvertingIsClean) {
     {
         SoundOutput output(preloads);
-        output.close();
+        output.stop();
         EXPECT_FALSE(output.is_open());
         output.play(preloads.front());  // dropped in silence
     }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 
 #include "common/key_press.h"
 
@@ -14,11 +13,9 @@ namespace zindrav {
 // space bar nests one level per auto-repeat until the stack overflows.
 class KeyQueue {
   public:
-    using Handler = std::function<void(const KeyPress&)>;
-
     explicit KeyQueue(int max_depth = 3) : m_max_depth(max_depth) {}
 
-    void set_handler(Handler handler) { m_handler = std::move(handler); }
+    void set_handler(KeyHandler handler) { m_handler = std::move(handler); }
     // Queues the press and handles whatever the current depth allows.
     void push(const KeyPress& press);
     // Drops what waits and refuses new presses (after the window closed).
@@ -31,7 +28,7 @@ class KeyQueue {
   private:
     void drain();
 
-    Handler m_handler;
+    KeyHandler m_handler;
     std::deque<KeyPress> m_waiting;
     int m_max_depth;
     int m_depth = 0;

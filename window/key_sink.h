@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QWidget>
 
 #include "common/key_press.h"
@@ -14,7 +12,7 @@ class KeySink : public QWidget {
   public:
     explicit KeySink(QWidget* parent);
 
-    std::function<void(const KeyPress&)> on_key_down;
+    KeyHandler on_key_down;
 
   protected:
     bool event(QEvent* event) override;

@@ -44,7 +44,7 @@ void WindowLayer::on_got_focus(std::string_view bar, Action action) {
     need(m_window->timing_bar(bar), bar)->on_got_focus = std::move(action);
 }
 
-void WindowLayer::on_key_down(std::string_view sink, KeyAction action) {
+void WindowLayer::on_key_down(std::string_view sink, KeyHandler action) {
     need(m_window->key_sink(sink), sink)->on_key_down = [this](const KeyPress& press) {
         m_keys.push(press);
     };

@@ -15,7 +15,6 @@ namespace zindrav {
 class WindowLayer final : public WindowOperations, public EventPump {
   public:
     using Action = std::function<void()>;
-    using KeyAction = std::function<void(const KeyPress&)>;
 
     explicit WindowLayer(const Media& media);
     ~WindowLayer() override;
@@ -24,7 +23,7 @@ class WindowLayer final : public WindowOperations, public EventPump {
     void on_created(Action action);
     void on_tick(std::string_view timer, Action action);
     void on_got_focus(std::string_view bar, Action action);
-    void on_key_down(std::string_view sink, KeyAction action);
+    void on_key_down(std::string_view sink, KeyHandler action);
     // A press from elsewhere than the keyboard (a pad), queued as a key typed now. Event thread.
     void press_key(const KeyPress& press) { m_keys.push(press); }
     // Forgets every action, so that nothing reported later reaches what they refer to.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/sdl_setup.h"
 #include "filler_mappings.h"
 #include "input/mapping_text.h"
 #include "input/pad_reader.h"
@@ -45,6 +46,7 @@ class PadTest : public WindowTest {
     }
 
     void start_reader(PadReader::Settings settings = {}) {
+        prepare_sdl();
         reader = std::make_unique<PadReader>(
             [deliver = pad_delivery(layer), this](const KeyPress& press) {
                 deliver(press);
@@ -322,6 +324,7 @@ TEST_F(PadTest, AStopDuringALargeMappingFileIsPrompt) {
     std::ofstream(path) << filler_mappings(mapping_size_limit - 64 * 1024);
     PadReader::Settings settings;
     settings.mapping_file = path.string();
+    prepare_sdl();
     reader = std::make_unique<PadReader>([](const KeyPress&) {}, settings);
     // Once SDL has started and the parse is under way.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
