@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "constant_wav.h"
@@ -95,6 +97,63 @@ TEST(LateDevices, AStuckPadStartUpNeitherSilencesTheSoundNorHoldsTheClose) {
     // A writer lets SDL's open go on; the pads' thread then sees the stop and ends by itself.
     const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) close(writer);
+}
+
+// Opens the named pipe for writing once the reader has it open, at most the limit: -1 then.
+int open_once_read(const std::filesystem::path& pipe, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0 || std::chrono::steady_clock::now() > deadline) return writer;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+struct GateCase {
+    const char* name;
+    bool asked_while_starting;  // else once the parts press
+};
+
+// The pads' presses pass one gate, which the stop closes first: none reaches the program after
+// ask_to_stop(), whether the parts were still starting then or had been pressing for a while,
+// though the stand-in's pads press on until they are waited for.
+TEST(LateDevices, NoPressArrivesOnceAskedToStopWheneverThePartsStarted) {
+    const GateCase cases[] = {{"asked while the parts start", true},
+                              {"asked once the parts press", false}};
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiskAudioFile folder;
+        const auto start_pipe = folder.folder() / "start";
+        ASSERT_EQ(mkfifo(start_pipe.c_str(), 0600), 0);
+        DeviceSetup setup = setup_with({});
+        setup.pad_mapping_file = start_pipe.string();
+        LateDevices devices(ZINDRAV_PRESSING_DEVICES_MODULE, setup);
+        std::atomic<int> arrived{0};
+        devices.start([&arrived](const KeyPress&) { ++arrived; });
+        // Open at both ends: the parts are starting.
+        const int writer = open_once_read(start_pipe, 10s);
+        ASSERT_GE(writer, 0) << "the stand-in never started its parts";
+        if (c.asked_while_starting) devices.ask_to_stop();
+        ASSERT_EQ(write(writer, "g", 1), 1);
+        close(writer);
+        if (!c.asked_while_starting) {
+            ASSERT_TRUE(devices.wait_until_loaded(10s));
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (arrived.load() < 10 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_GE(arrived.load(), 10) << "the stand-in's presses did not arrive";
+            devices.ask_to_stop();
+        }
+        const int at_the_stop = arrived.load();
+        // The stand-in presses every millisecond meanwhile.
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(arrived.load(), at_the_stop);
+        EXPECT_TRUE(devices.stop(10s));
+        EXPECT_EQ(arrived.load(), at_the_stop);
+        if (c.asked_while_starting) {
+            EXPECT_EQ(at_the_stop, 0);
+        }
+    }
 }
 
 }  // namespace
