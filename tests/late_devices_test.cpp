@@ -50,6 +50,8 @@ bool heard_within(LateDevices& devices, const Bytes& tone, const DiskAudioFile& 
 // Neither a module that is missing nor a library that is not the module may stop the game: it
 // plays on in silence.
 TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
+    const DiskAudioFile audio;
+    audio.use_here();
     const Bytes click = constant_wav(44100, 100, 500);
     for (const std::string path : {"/nonexistent/zindrav_devices.so", "libm.so.6"}) {
         SCOPED_TRACE(path);
@@ -58,7 +60,9 @@ TEST(LateDevices, WithoutTheModuleEverySoundIsDroppedAndStoppingReturnsAtOnce) {
         devices.start([](const KeyPress&) {});
         EXPECT_FALSE(devices.wait_until_loaded(5s));
         devices.play(click);
-        EXPECT_TRUE(devices.stop());
+        // Nothing plays: SDL's disk driver, which any sound would reach, never wrote a sample.
+        EXPECT_TRUE(audio.samples().empty());
+        EXPECT_TRUE(devices.stop(10s));
     }
 }
 
@@ -73,7 +77,7 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
         devices.start([](const KeyPress&) {});
         ASSERT_TRUE(devices.wait_until_loaded(10s));
         EXPECT_TRUE(heard_within(devices, tone, audio, level, 10s));
-        EXPECT_TRUE(devices.stop());
+        EXPECT_TRUE(devices.stop(10s));
     }
 }
 

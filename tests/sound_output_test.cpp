@@ -169,7 +169,7 @@ TEST_F(DiskOutputTest, ADeviceThatCouldNotOpenIsOpenedOnceItCanAndEarlyPlaysAreD
         EXPECT_EQ(output.sounds_playing(), 0);
         output.play(tone);
         ASSERT_TRUE(wait_until_quiet(output));
-        EXPECT_TRUE(output.stop());
+        EXPECT_TRUE(output.stop(10s));
     }
     const auto left = audio.left_channel();
     EXPECT_EQ(std::count(left.begin(), left.end(), std::int16_t{600}), 0);
@@ -192,7 +192,7 @@ TEST_F(DiskOutputTest, ANamedSoundServerIsWaitedForBeforeAnyDeviceOpens) {
     std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     EXPECT_TRUE(output.wait_until_open(open_limit));
-    EXPECT_TRUE(output.stop());
+    EXPECT_TRUE(output.stop(10s));
     ::close(listener);
     unsetenv("PULSE_SERVER");
 }
@@ -207,7 +207,7 @@ TEST(SoundOutput, WithoutADeviceEverySoundIsDroppedQuietly) {
     output.play(click);
     output.play(Bytes{1, 2, 3});
     EXPECT_EQ(output.sounds_playing(), 0);
-    EXPECT_TRUE(output.stop());
+    EXPECT_TRUE(output.stop(10s));
     EXPECT_FALSE(output.device_format());
 }
 
