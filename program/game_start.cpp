@@ -5,6 +5,7 @@
 
 #include "desktop/application_setup.h"
 #include "desktop/decoration_choice.h"
+#include "desktop/platform_choice.h"
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
 #include "program/built_in_media.h"
@@ -54,6 +55,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
     LatePlayer player(devices);
     int status = 0;
     std::chrono::steady_clock::time_point closing_deadline;
+    choose_platform(argc, argv);
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
         QApplication app(argc, argv);
