@@ -25,8 +25,9 @@ struct Text {
     bool word_wrap;
 };
 
-const Text hint = {"直接开始按键,按完后按空格键,自动重新创建按键!\n   完美的越多。惊喜越多哦！！！嘿嘿·~",
-                   QRect(82, 4, 312, 32), true};
+const Text hint = {
+    "直接开始按键,按完后按空格键,自动重新创建按键!\n   完美的越多。惊喜越多哦！！！嘿嘿·~",
+    QRect(82, 4, 312, 32), true};
 const Text verdict = {"仅于此软,送给我最亲爱的伱!嘿嘿..", QRect(152, 79, 200, 16), false};
 
 void set_up_like_the_game() {
