@@ -17,6 +17,8 @@ class Game {
         SoundPlayer& sound;
         // Stands in for the window's own event pump when given (a benchmark times the pauses).
         EventPump* events = nullptr;
+        // The built-in media, when the caller has them already; they live for the whole run.
+        const Media* media = nullptr;
     };
 
     explicit Game(SoundPlayer& sound);

@@ -21,8 +21,8 @@ namespace {
 // are stuck in SDL: they are all waited for against this one deadline.
 constexpr std::chrono::milliseconds close_limit{200};
 
-DeviceSetup device_setup() {
-    const std::vector<ByteView> sounds = all_sounds(built_in_media());
+DeviceSetup device_setup(const Media& media) {
+    const std::vector<ByteView> sounds = all_sounds(media);
     // All but the short click are at 22.05 kHz: a device at that rate plays them from where they
     // are, and only the click is converted, instead of 1.9 MB of long sounds kept at 44.1 kHz.
     const int rate = static_cast<int>(dominant_sample_rate(sounds).value_or(44100));
@@ -51,7 +51,9 @@ class LatePlayer final : public SoundPlayer {
 
 int run_game(int& argc, char** argv, const StartHook& before_start) {
     // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
-    LateDevices devices(LateDevices::installed_module_path(), device_setup());
+    // Read once, for the devices and the game both.
+    const Media media = built_in_media();
+    LateDevices devices(LateDevices::installed_module_path(), device_setup(media));
     LatePlayer player(devices);
     int status = 0;
     std::chrono::steady_clock::time_point closing_deadline;
@@ -60,7 +62,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
     {
         QApplication app(argc, argv);
         set_up_application(app);
-        Game game(player);
+        Game game({.sound = player, .media = &media});
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.frame().show_title_bar();
         if (before_start) before_start(game);
