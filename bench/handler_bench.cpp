@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     default_environment();
     QApplication app(argc, argv);
     set_up_application(app);
+    add_streak_face();
     auto game = std::make_unique<Bench>();
     g_game = game.get();
     std::printf("sound driver for the handlers: %s (open: %s)\n", std::getenv("SDL_AUDIODRIVER"),

@@ -66,8 +66,10 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.frame().show_title_bar();
         if (before_start) before_start(game);
-        after_first_frame(game.window(),
-                          [&devices, &game] { devices.start(pad_delivery(game.layer())); });
+        after_first_frame(game.window(), [&devices, &game] {
+            add_streak_face();
+            devices.start(pad_delivery(game.layer()));
+        });
         game.start();
         status = QApplication::exec();
         closing_deadline = std::chrono::steady_clock::now() + close_limit;
