@@ -5,6 +5,7 @@
 
 #include "desktop/application_setup.h"
 #include "desktop/decoration_choice.h"
+#include "desktop/font_preload.h"
 #include "desktop/platform_choice.h"
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
@@ -50,6 +51,7 @@ class LatePlayer final : public SoundPlayer {
 }  // namespace
 
 int run_game(int& argc, char** argv, const StartHook& before_start) {
+    FontPreload fonts;
     // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
     // Read once, for the devices and the game both.
     const Media media = built_in_media();
@@ -61,6 +63,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start) {
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
         QApplication app(argc, argv);
+        fonts.wait();
         set_up_application(app);
         Game game({.sound = player, .media = &media});
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
