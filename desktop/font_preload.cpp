@@ -1,12 +1,22 @@
 #include "desktop/font_preload.h"
 
-#include <fontconfig/fontconfig.h>
+#include <dlfcn.h>
 
 namespace zindrav {
 
-// fontconfig sets up its current configuration once, atomically: whichever thread comes first
-// does it, and Qt's font database then finds it ready.
-FontPreload::FontPreload() : m_thread([] { FcInit(); }) {}
+namespace {
+
+// Qt's own fontconfig, already loaded with Qt: looked up rather than linked, so that building the
+// game needs no fontconfig headers. fontconfig sets up its current configuration once,
+// atomically: whichever thread comes first does it, and Qt's font database then finds it ready.
+void read_font_configuration() {
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+}
+
+}  // namespace
+
+FontPreload::FontPreload() : m_thread(read_font_configuration) {}
 
 FontPreload::~FontPreload() { wait(); }
 
