@@ -308,6 +308,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     set_up_application(app);
     prepare_sdl();
+    add_streak_face();
     auto game = std::make_unique<Bench>();
     g_game = game.get();
     std::printf("sound driver for the handlers: %s (open: %s)\n", std::getenv("SDL_AUDIODRIVER"),

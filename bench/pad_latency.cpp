@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     OutputPlayer player(sound);
     QApplication app(argc, argv);
     set_up_application(app);
+    add_streak_face();
     Game game(player);
     game.layer().keys().set_handler([&](const KeyPress& press) {
         const int i = times.handled_count.load();

@@ -1,8 +1,9 @@
-// The baseline: a bare Qt window of the game's size showing what the player first sees besides the
-// pictures: the hint and verdict labels as the game draws them, and one slider moved one step by a
-// 10 ms precise timer, as the game's marker is. The style, palette and font substitutions are the
-// game's, so that fonts cost the same in both; the labels are made by the game's own label code
-// from its window design.
+// The baseline: a plain Qt window that links no game code, of the game's client size, showing what
+// the player first sees besides the pictures: the hint and verdict labels with the game's texts,
+// places, colours and font (the default one at 12 px, where the game's fitting keeps it), and one
+// slider at the bar's place, moved one step by a 10 ms precise timer as the game's marker is. The
+// style, palette and substitutions for the Song face are set up as the game's start-up sets them,
+// so that fonts cost the same in both.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -12,16 +13,23 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "drill/control_names.h"
 #include "startup_probe.h"
-#include "window/design_labels.h"
-#include "window/window_design.h"
 
 namespace {
 
-namespace design = zindrav::design;
+const QColor hint_orange(192, 96, 0);
 
-// As the game's start-up sets up the application.
+struct Text {
+    const char* text;
+    QRect place;
+    bool word_wrap;
+};
+
+const Text hint = {
+    "直接开始按键,按完后按空格键,自动重新创建按键!\n   完美的越多。惊喜越多哦！！！嘿嘿·~",
+    QRect(82, 4, 312, 32), true};
+const Text verdict = {"仅于此软,送给我最亲爱的伱!嘿嘿..", QRect(152, 79, 200, 16), false};
+
 void set_up_like_the_game() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -32,20 +40,23 @@ void set_up_like_the_game() {
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song_faces);
 }
 
-const design::Control& control_named(std::string_view name) {
-    for (const design::Control& control : design::controls) {
-        if (control.name == name) return control;
-    }
-    std::fprintf(stderr, "no control %.*s in the design\n", static_cast<int>(name.size()),
-                 name.data());
-    std::exit(1);
-}
-
-// The hint and verdict, drawn by the game's own label code.
-void add_label(QWidget& window, std::string_view name) {
-    const design::Control& control = control_named(name);
-    QLabel* label = zindrav::make_transparent_label(&window, control);
-    label->setGeometry(control.left, control.top, control.width, control.height);
+// Transparent over the window's background, in the orange of the game's texts.
+void add_label(QWidget& window, const Text& text) {
+    auto* label = new QLabel(&window);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    QPalette shades = label->palette();
+    shades.setColor(QPalette::WindowText, hint_orange);
+    label->setPalette(shades);
+    label->setWordWrap(text.word_wrap);
+    label->setAlignment(text.word_wrap ? Qt::AlignLeft | Qt::AlignTop
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setIndent(0);
+    label->setText(QString::fromUtf8(text.text));
+    label->setGeometry(text.place);
 }
 
 }  // namespace
@@ -56,18 +67,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     set_up_like_the_game();
     QWidget window;
-    window.setFixedSize(design::window.client_width, design::window.client_height);
+    window.setFixedSize(440, 194);
     // The game's default background: the style's button face.
     QPalette shades = window.palette();
     shades.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     window.setPalette(shades);
     window.setAutoFillBackground(true);
     // Back to front, as the game builds them: the hint label behind, the verdict label in front.
-    add_label(window, zindrav::names::hint_label);
+    add_label(window, hint);
     QSlider slider(Qt::Horizontal, &window);
     slider.setGeometry(110, 100, 220, 24);
     slider.setRange(0, 270);
-    add_label(window, zindrav::names::verdict_label);
+    add_label(window, verdict);
     zindrav::bench::FirstFrameProbe probe(window, run_seconds);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

@@ -1,12 +1,13 @@
 // Starts the game's start-up program and the baseline in turn, several times each, and compares
-// their medians measured in this one run, on three paths: Qt's offscreen platform, an X server
-// with a window manager, and that X server with a PipeWire sound server (SDL picks its own
-// driver there; elsewhere it plays to its dummy driver). The benchmark starts the servers itself.
-// Figures: time to the first frame and peak resident memory at start on every path; the peak
-// through a session that shows a streak message (offscreen and X11); CPU time per second while the
-// window runs, offscreen, the game's also with a (virtual) pad plugged in.
+// their medians measured in this one run, on four paths: Qt's offscreen platform, an X server
+// with a window manager, that X server with a PipeWire sound server (SDL picks its own driver
+// there; elsewhere it plays to its dummy driver), and a weston compositor. The benchmark starts the
+// servers itself. Figures: time to the mapped window and to the first frame and peak resident
+// memory at start on every path; the peak
+// through a session that shows a streak message (offscreen, X11 and weston); CPU time per second
+// while the window runs, offscreen, the game's also with a (virtual) pad plugged in.
 //   bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S]
-//                         [--session-seconds T] [--paths offscreen,x11,pipewire]
+//                         [--session-seconds T] [--paths offscreen,x11,pipewire,weston]
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "probe_run.h"
 #include "sound_server.h"
 #include "stats.h"
+#include "wayland_display.h"
 #include "x_display.h"
 
 using namespace zindrav::bench;
@@ -33,13 +35,14 @@ struct Options {
     int cpu_runs = 3;
     double cpu_seconds = 10;
     double session_seconds = 2;
-    std::string paths = "offscreen,x11,pipewire";
+    std::string paths = "offscreen,x11,pipewire,weston";
 };
 
 struct Path {
     std::string name;
     std::string id;  // for the RESULT lines
     EnvChanges env;
+    EnvChanges baseline_only = {};
 };
 
 struct Runs {
@@ -74,13 +77,16 @@ Runs interleaved(const Options& options, const Path& path, int rounds, double se
                  const EnvChanges& game_env = {}) {
     EnvChanges game_changes = path.env;
     game_changes.insert(game_changes.end(), game_env.begin(), game_env.end());
+    EnvChanges baseline_changes = path.env;
+    baseline_changes.insert(baseline_changes.end(), path.baseline_only.begin(),
+                            path.baseline_only.end());
     Runs runs;
     for (int i = 0; i < rounds; ++i) {
         if (i % 2 == 0) {
             runs.game.push_back(run(options.game, seconds, game_changes));
-            runs.baseline.push_back(run(options.baseline, seconds, path.env));
+            runs.baseline.push_back(run(options.baseline, seconds, baseline_changes));
         } else {
-            runs.baseline.push_back(run(options.baseline, seconds, path.env));
+            runs.baseline.push_back(run(options.baseline, seconds, baseline_changes));
             runs.game.push_back(run(options.game, seconds, game_changes));
         }
     }
@@ -103,8 +109,12 @@ Row row(const std::string& figure, const Path& path, const std::string& unit, co
 void measure_start(const Options& options, const Path& path, std::vector<Row>& rows) {
     // Untimed first runs warm the page cache and the servers' caches for both.
     run(options.game, 0, path.env);
-    run(options.baseline, 0, path.env);
+    EnvChanges baseline_changes = path.env;
+    baseline_changes.insert(baseline_changes.end(), path.baseline_only.begin(),
+                            path.baseline_only.end());
+    run(options.baseline, 0, baseline_changes);
     const Runs runs = interleaved(options, path, options.runs, 0);
+    rows.push_back(row("mapped window", path, "ms", "mapped_ms", 1.0, runs.game, runs.baseline));
     rows.push_back(row("first frame", path, "ms", "first_frame_ms", 1.0, runs.game, runs.baseline));
     rows.push_back(
         row("peak memory at start", path, "MiB", "vmhwm_kb", 1.0 / 1024, runs.game, runs.baseline));
@@ -206,9 +216,22 @@ void measure(const Options& options) {
             measure_start(options, desktop, rows);
         }
     }
+    if (wanted(options, "weston")) {
+        const WaylandDisplay display;
+        // weston leaves the title bar to the client: the game draws its own, and the baseline
+        // goes without one, since Qt's own would cost it about 50 MiB and 35 ms more.
+        Path weston{"weston",
+                    "weston",
+                    {{"SDL_AUDIODRIVER", "dummy"}},
+                    {{"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"}}};
+        for (const auto& [name, value] : display.client_environment())
+            weston.env.emplace_back(name, value);
+        measure_start(options, weston, rows);
+        measure_session(options, weston, options.session_seconds, false, rows);
+    }
     std::printf(
         "start-up, memory and CPU against the baseline (medians of interleaved runs: %d short "
-        "each a path, %d long of %.0f s offscreen and %.0f s under X11):\n",
+        "each a path, %d long of %.0f s offscreen and %.0f s under X11 and weston):\n",
         options.runs, options.cpu_runs, options.cpu_seconds, options.session_seconds);
     print(rows);
 }
@@ -218,7 +241,7 @@ void measure(const Options& options) {
 int main(int argc, char** argv) {
     const char* usage =
         "bench_startup_compare GAME BASELINE [--runs N] [--cpu-runs M] [--cpu-seconds S] "
-        "[--session-seconds T] [--paths offscreen,x11,pipewire]";
+        "[--session-seconds T] [--paths offscreen,x11,pipewire,weston]";
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s\n", usage);
         return 2;

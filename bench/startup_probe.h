@@ -1,8 +1,10 @@
 #pragma once
 
 // Shared by the game and the baseline start-up programs, so that both are measured alike: the time
-// from process start to the end of the window's first painted expose, the CPU time used per
-// second while the window runs, and the peak resident memory. Prints one RESULT line and quits.
+// from process start to the window's first expose (mapped: on X11 it follows the map at once, on
+// Wayland the compositor's first configure) and to the end of its first painted expose, the CPU
+// time used per second while the window runs, and the peak resident memory. Prints one RESULT line
+// and quits.
 //   --run-seconds S   measure CPU over S seconds, from 1 s after the first frame (0: quit at once)
 // A program may hold the measurement back after the first frame (to play first) and release it.
 
@@ -112,6 +114,10 @@ class FirstFrameProbe : public QObject {
             (event->type() == QEvent::Expose && watched == m_window.windowHandle()) ||
             (event->type() == QEvent::UpdateRequest && watched == &m_window);
         if (!frame_event) return false;
+        if (m_mapped_ms == 0 && event->type() == QEvent::Expose) {
+            m_mapped_ms = ms_since_process_start();
+            phase("mapped");
+        }
         // Delivered here by hand, so that the time is taken after the paint and flush it causes.
         static_cast<QObject*>(watched)->event(event);
         if (m_painted) first_frame();
@@ -145,9 +151,10 @@ class FirstFrameProbe : public QObject {
 
     void finish(double cpu_per_second) {
         std::printf(
-            "RESULT first_frame_ms=%.2f vmhwm_kb=%ld vmrss_kb=%ld cpu_per_s=%.5f ticks=%ld%s\n",
-            m_first_frame_ms, status_kb("VmHWM:"), status_kb("VmRSS:"), cpu_per_second, ticks,
-            extra_result.c_str());
+            "RESULT mapped_ms=%.2f first_frame_ms=%.2f vmhwm_kb=%ld vmrss_kb=%ld cpu_per_s=%.5f "
+            "ticks=%ld%s\n",
+            m_mapped_ms, m_first_frame_ms, status_kb("VmHWM:"), status_kb("VmRSS:"), cpu_per_second,
+            ticks, extra_result.c_str());
         std::fflush(stdout);
         QCoreApplication::quit();
     }
@@ -158,6 +165,7 @@ class FirstFrameProbe : public QObject {
     bool m_done = false;
     bool m_measuring = false;
     bool m_held = false;
+    double m_mapped_ms = 0;
     double m_first_frame_ms = 0;
     double m_cpu_start = 0;
     double m_wall_start = 0;

@@ -25,8 +25,6 @@ void set_up_application(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Fusion's own palette, not the desktop theme's, so the face colour is the same everywhere.
     QApplication::setPalette(QApplication::style()->standardPalette());
-    // The game's own cut of AR PL UMing CN: the whole face would cost the running game about 5 MB.
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/streak_face.ttf"));
     const QStringList song_faces = {
         QStringLiteral("ZindraV UMing"), QStringLiteral("AR PL UMing CN"),
         QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing HK"),
@@ -39,6 +37,11 @@ void set_up_application(QApplication& app) {
     app.setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
     QGuiApplication::setApplicationDisplayName(QString());
+}
+
+void add_streak_face() {
+    // The game's own cut of AR PL UMing CN: the whole face would cost the running game about 5 MB.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/streak_face.ttf"));
 }
 
 }  // namespace zindrav

@@ -14,4 +14,8 @@ inline constexpr const char* application_name = "ZindraV.test";
 // object exists.
 void set_up_application(QApplication& app);
 
+// The game's own Song face, which only the streak label shows, seconds into a game at the
+// earliest: the program adds it once the first frame is on screen.
+void add_streak_face();
+
 }  // namespace zindrav

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "desktop/wayland_globals.h"
+#include "desktop/wayland_socket.h"
 
 namespace zindrav {
 
@@ -29,6 +30,10 @@ std::string platform_argument(int argc, char** argv) {
 
 }  // namespace
 
+PlatformRequest platform_request(int argc, char** argv) {
+    return {.argument = platform_argument(argc, argv), .variable = variable("QT_QPA_PLATFORM")};
+}
+
 bool may_choose_wayland(const PlatformRequest& request) {
     // A list names platforms to try in turn; any of them may be the one that works.
     const auto names_wayland = [](const std::string& names) {
@@ -45,12 +50,12 @@ bool offers_server_side_decorations(const std::vector<std::string>& globals) {
 
 bool take_over_title_bar(int argc, char** argv) {
     if (std::getenv(decoration_variable)) return false;
-    const PlatformRequest request{
-        .argument = platform_argument(argc, argv),
-        .variable = variable("QT_QPA_PLATFORM"),
-    };
-    if (!may_choose_wayland(request)) return false;
-    const auto globals = wayland_global_names();
+    if (!may_choose_wayland(platform_request(argc, argv))) return false;
+    // Only a socket can answer: elsewhere (an X11 session, su or ssh without a runtime folder)
+    // nothing is connected to, and nothing printed.
+    const auto socket = probe_socket_path(wayland_variables());
+    if (!socket || !is_socket(*socket)) return false;
+    const auto globals = wayland_global_names(*socket);
     if (!globals || offers_server_side_decorations(*globals)) return false;
     // Only Qt's Wayland platform reads it, so it is harmless should Qt pick another.
     setenv(decoration_variable, "1", 1);

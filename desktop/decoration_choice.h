@@ -16,6 +16,9 @@ struct PlatformRequest {
     std::string variable = {};
 };
 
+// What the user named, from the arguments and the environment.
+PlatformRequest platform_request(int argc, char** argv);
+
 // Whether Qt may pick its Wayland platform. Unless the user names the platforms to try, Qt 6.4 and
 // 6.8 try Wayland first wherever a compositor answers, whatever the session and desktop variables
 // say (GNOME's included); so only a compositor's answer tells.

@@ -18,9 +18,10 @@ constexpr wl_registry_listener registry_listener = {add_global, remove_global};
 
 }  // namespace
 
-std::optional<std::vector<std::string>> wayland_global_names() {
-    const std::unique_ptr<wl_display, void (*)(wl_display*)> display(wl_display_connect(nullptr),
-                                                                     wl_display_disconnect);
+std::optional<std::vector<std::string>> wayland_global_names(const std::string& socket_path) {
+    // An absolute name is taken as the path itself.
+    const std::unique_ptr<wl_display, void (*)(wl_display*)> display(
+        wl_display_connect(socket_path.c_str()), wl_display_disconnect);
     if (!display) return std::nullopt;
     const std::unique_ptr<wl_registry, void (*)(wl_registry*)> registry(
         wl_display_get_registry(display.get()), wl_registry_destroy);

@@ -8,7 +8,7 @@ namespace zindrav {
 Game::Game(SoundPlayer& sound) : Game(Ports{sound}) {}
 
 Game::Game(const Ports& ports)
-    : m_media(built_in_media()),
+    : m_media(ports.media ? *ports.media : built_in_media()),
       m_layer(m_media),
       m_frame(new WindowFrame(m_layer.window())),
       m_drill({.window = m_layer,

@@ -18,6 +18,8 @@ class Game {
         // Stands in for the window's own event pump when given (a benchmark times the pauses).
         EventPump* events = nullptr;
         Flashing flashing = Flashing::on;
+        // The built-in media, when the caller has them already; they live for the whole run.
+        const Media* media = nullptr;
     };
 
     explicit Game(SoundPlayer& sound);

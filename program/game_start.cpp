@@ -5,6 +5,8 @@
 
 #include "desktop/application_setup.h"
 #include "desktop/decoration_choice.h"
+#include "desktop/font_preload.h"
+#include "desktop/platform_choice.h"
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
 #include "program/built_in_media.h"
@@ -16,8 +18,8 @@ namespace zindrav {
 
 namespace {
 
-DeviceSetup device_setup() {
-    const std::vector<ByteView> sounds = all_sounds(built_in_media());
+DeviceSetup device_setup(const Media& media) {
+    const std::vector<ByteView> sounds = all_sounds(media);
     // All but the short click are at 22.05 kHz: a device at that rate plays them from where they
     // are, and only the click is converted, instead of 1.9 MB of long sounds kept at 44.1 kHz.
     const int rate = static_cast<int>(dominant_sample_rate(sounds).value_or(44100));
@@ -46,24 +48,31 @@ class LatePlayer final : public SoundPlayer {
 
 int run_game(int& argc, char** argv, const StartHook& before_start,
              const OptionReader& read_options) {
+    FontPreload fonts;
     // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
-    LateDevices devices(LateDevices::installed_module_path(), device_setup());
+    // Read once, for the devices and the game both.
+    const Media media = built_in_media();
+    LateDevices devices(LateDevices::installed_module_path(), device_setup(media));
     LatePlayer player(devices);
     int status = 0;
     std::chrono::steady_clock::time_point closing_deadline;
+    choose_platform(argc, argv);
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
         QApplication app(argc, argv);
         std::optional<PlayOptions> options = PlayOptions{};
         if (read_options) options = read_options(argc, argv);
         if (!options) return usage_status;
+        fonts.wait();
         set_up_application(app);
-        Game game({.sound = player, .flashing = options->flashing});
+        Game game({.sound = player, .flashing = options->flashing, .media = &media});
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.frame().show_title_bar();
         if (before_start) before_start(game);
-        after_first_frame(game.window(),
-                          [&devices, &game] { devices.start(pad_delivery(game.layer())); });
+        after_first_frame(game.window(), [&devices, &game] {
+            add_streak_face();
+            devices.start(pad_delivery(game.layer()));
+        });
         game.start();
         status = QApplication::exec();
         // The one deadline starts here and covers the window's teardown too: asked before the

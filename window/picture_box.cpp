@@ -12,14 +12,23 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_
 
 void PictureBox::set_picture(ByteView bytes) {
     m_bytes.assign(bytes.begin(), bytes.end());
-    m_image = decode_picture(bytes);
+    m_image = QImage();
+    m_decoded = false;
     update();
+}
+
+const QImage& PictureBox::image() const {
+    if (!m_decoded) {
+        m_image = decode_picture(m_bytes);
+        m_decoded = true;
+    }
+    return m_image;
 }
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), to_qcolor(default_colour));
-    if (!m_image.isNull()) painter.drawImage(QPoint(0, 0), m_image);
+    if (!image().isNull()) painter.drawImage(QPoint(0, 0), image());
 }
 
 }  // namespace zindrav

@@ -6,6 +6,7 @@
 //                      close-after-held-space GAME
 //   zindrav_x11_driver display-killed GAME --x-server XVFB
 //   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
+//   zindrav_x11_driver no-wayland GAME
 //   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
 //   zindrav_x11_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //   zindrav_x11_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
@@ -70,7 +71,8 @@ struct Game {
     GameProcess process;
     XSession x;
 
-    Game(const std::string& program, const GameProcess::Environment& env, double scale = 1);
+    Game(const std::string& program, const GameProcess::Environment& env, double scale = 1,
+         const std::vector<std::string>& removed = {});
     // Fails at once when the game has died, rather than waiting out a bound.
     void expect_alive() { expect(process.alive(), "the game died; output:\n" + process.output()); }
 };
@@ -105,8 +107,9 @@ bool wait_for_look(Game& game, BoxLook wanted, milliseconds limit) {
     return false;
 }
 
-Game::Game(const std::string& program, const GameProcess::Environment& env, double scale)
-    : process(program, env) {
+Game::Game(const std::string& program, const GameProcess::Environment& env, double scale,
+           const std::vector<std::string>& removed)
+    : process(program, env, {}, removed) {
     x.set_scale(scale);
     expect(x.attach(title_prefix, process.pid(), start_limit),
            "no viewable window titled \"" + title_prefix + "...\" appeared; output:\n" +
@@ -467,6 +470,46 @@ bool is_qt_broken_connection_line(const std::string& output) {
            output.ends_with(end) && output.find('\n') == output.size() - 1;
 }
 
+// --- no-wayland ----------------------------------------------------------------------------
+
+// Qt's own warning, which every Qt program prints where the session has no runtime folder.
+std::string without_qt_runtime_warning(std::string output) {
+    const std::string line = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '";
+    const auto at = output.find(line);
+    if (at == std::string::npos) return output;
+    const auto end = output.find('\n', at);
+    output.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    return output;
+}
+
+// On an X11 session where no Wayland display can be (su, sudo, ssh -X leave no runtime folder),
+// the game starts, plays and ends printing nothing of its own.
+int run_no_wayland(const Options& options) {
+    struct Case {
+        const char* what;
+        GameProcess::Environment env;
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"no runtime folder",
+         {},
+         {"QT_QPA_PLATFORM", "WAYLAND_SOCKET", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}},
+        {"no runtime folder, a display named",
+         {{"WAYLAND_DISPLAY", "wayland-0"}},
+         {"QT_QPA_PLATFORM", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"}},
+        {"a runtime folder with no compositor in it",
+         {},
+         {"QT_QPA_PLATFORM", "WAYLAND_SOCKET", "WAYLAND_DISPLAY"}},
+    };
+    for (const Case& c : cases) {
+        std::printf("%s\n", c.what);
+        Game game(options.game, c.env, 1, c.removed);
+        expect_an_arrow_lights_box1(game);
+        close_and_expect_clean_exit(game, without_qt_runtime_warning);
+    }
+    return 0;
+}
+
 // The game's X server dies under it: Qt says so in its one line and the game ends with status 1,
 // with nothing else printed (a sanitized build adds no report).
 int run_display_killed(const Options& options) {
@@ -746,6 +789,7 @@ int main(int argc, char** argv) {
         if (options.mode == "close-after-held-space") return run_close_after_held_space(options);
         if (options.mode == "display-killed") return run_display_killed(options);
         if (options.mode == "frame") return run_frame(options);
+        if (options.mode == "no-wayland") return run_no_wayland(options);
         if (options.mode == "wayland") return run_wayland(options);
         if (options.mode == "mutter-wayland") return run_mutter_wayland(options);
         if (options.mode == "window-states") return run_window_states(options);

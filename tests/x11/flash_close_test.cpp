@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(zindrav::keep_message);
     QApplication app(argc, argv);
     zindrav::set_up_application(app);
+    zindrav::add_streak_face();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
