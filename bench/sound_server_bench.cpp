@@ -1,12 +1,13 @@
-// Key-to-sound latency and gaps through a real PipeWire and PulseAudio with every core kept busy:
-// the game's SoundOutput at each buffer size beside a minimal SDL2_mixer program with 512 frames,
-// in interleaved rounds of the same run. Latency runs from the play call to the sound's onset in
-// the sink's monitor (recorded here, so it includes the capture's latency, the same for all:
-// compare the ratios); gaps are quiet stretches and jumps inside a steady 1 s tone.
+// Key-to-sound latency and holes through a real PipeWire and PulseAudio, idle and with every core
+// kept busy: the game's SoundOutput as it ships beside a minimal SDL2_mixer program with 512
+// frames, in interleaved rounds of the same run. The servers run as on a desktop, their data
+// threads real-time, and their sink writes what it plays into a FIFO from the server's own thread:
+// latency runs from the play call to where the sound's first sample lies in the sink's steady
+// stream, holes are quiet stretches and jumps inside a steady 1 s tone as the sink received it.
 //   bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N]
-//                      [--frames 512,1024] [--load N] [--servers pipewire,pulseaudio]
+//                      [--players shipped,512@22050:sdl] [--loads 0,8]
+//                      [--servers pipewire,pulseaudio]
 #include <unistd.h>
-#include <algorithm>
 
 #include <algorithm>
 #include <chrono>
@@ -29,10 +30,11 @@
 #include "child_process.h"
 #include "common/command_options.h"
 #include "cpu_load.h"
-#include "monitor_capture.h"
 #include "player_process.h"
+#include "sink_pipe_capture.h"
 #include "sound_server.h"
 #include "stats.h"
+#include "thread_schedule.h"
 
 using namespace zindrav::bench;
 using std::chrono::milliseconds;
@@ -50,16 +52,19 @@ constexpr float quiet_level = 0.01f;
 // The steepest step of that sine at 48 kHz is 0.03; a splice or a cut makes a larger one.
 constexpr float jump_level = 0.1f;
 constexpr int capture_rate = SoundServer::sink_rate;
+// Quiet recorded after a tone's end, to see that it has ended.
+constexpr double tail_seconds = 0.1;
 
 struct Options {
     std::string game_player;
     std::string reference;
     int rounds = 4;
-    int clicks = 8;
-    int tones = 5;
-    int load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    // Buffer frames of the game's output, each with the device rate after an @ when not 44.1 kHz.
-    std::vector<std::string> frames;
+    int clicks = 2;
+    int tones = 10;
+    // Spinning processes of each condition: idle, then every core busy.
+    std::vector<int> loads;
+    // The game player's configurations (see game_player.cpp).
+    std::vector<std::string> players;
     std::vector<ServerKind> servers;
 };
 
@@ -82,6 +87,26 @@ struct Figures {
     std::vector<ToneResult> tones;
     int failed_runs = 0;
     int lost_sounds = 0;
+    std::string backend;
+    std::string real_time_threads;  // of the player, as seen once it was ready
+
+    int holed() const {
+        return static_cast<int>(std::count_if(tones.begin(), tones.end(),
+                                              [](const ToneResult& t) { return !t.clean(); }));
+    }
+    double gap_rate() const {
+        return tones.empty() ? 0.0
+                             : static_cast<double>(holed()) / static_cast<double>(tones.size());
+    }
+};
+
+// One line of the closing table.
+struct Row {
+    std::string server;
+    std::string cpu;
+    std::string player;
+    Figures figures;
+    double reference_ms = 0.0;
 };
 
 void put_le(std::ofstream& out, std::uint32_t value, int bytes) {
@@ -147,7 +172,7 @@ ToneResult judge_tone(const std::vector<float>& heard) {
     return result;
 }
 
-using Clock = MonitorCapture::Clock;
+using Clock = SinkPipeCapture::Clock;
 
 Clock::time_point parse_time(const std::string& line) {
     return Clock::time_point(std::chrono::nanoseconds(std::stoll(line)));
@@ -155,14 +180,14 @@ Clock::time_point parse_time(const std::string& line) {
 
 // Plays sound `index` and returns when the call began and where its onset lies in the capture.
 std::optional<std::pair<Clock::time_point, std::size_t>> play_and_find(PlayerProcess& player,
-                                                                       MonitorCapture& capture,
+                                                                       SinkPipeCapture& capture,
                                                                        int index) {
     player.send("play " + std::to_string(index));
     const auto answer = player.read_line(milliseconds(2000));
     if (!answer) return std::nullopt;
     const auto start = parse_time(*answer);
     const auto deadline = Clock::now() + milliseconds(1500);
-    const std::size_t from = capture.first_frame_read_after(start);
+    const std::size_t from = capture.first_frame_arrived_after(start);
     while (Clock::now() < deadline) {
         if (const auto onset = capture.find_onset(from, onset_threshold))
             return std::make_pair(start, *onset);
@@ -171,30 +196,43 @@ std::optional<std::pair<Clock::time_point, std::size_t>> play_and_find(PlayerPro
     return std::nullopt;
 }
 
-void run_candidate(const Candidate& candidate, const SoundServer& server, const Options& options,
+std::string real_time_threads(pid_t pid) {
+    std::string names;
+    for (const auto& thread : zindrav::sound_server::threads_of(pid)) {
+        if (thread.real_time()) names += (names.empty() ? "" : ", ") + thread.describe();
+    }
+    return names.empty() ? "none" : names;
+}
+
+void run_candidate(const Candidate& candidate, SinkPipeCapture& capture, const Options& options,
                    std::mt19937& random, Figures& figures) {
-    const std::string address = "unix:" + server.runtime_dir() + "/pulse/native";
-    MonitorCapture capture(address, std::string(SoundServer::sink_name) + ".monitor", capture_rate);
     PlayerProcess player(candidate.argv);
     const auto ready = player.read_line(milliseconds(15'000));
     if (!ready || ready->rfind("ready", 0) != 0) {
         ++figures.failed_runs;
         return;
     }
-    std::uniform_int_distribution<int> pause_ms(250, 400);
+    std::istringstream words(*ready);
+    std::string word;
+    int frames = 0;
+    words >> word >> frames >> figures.backend;
+    figures.real_time_threads = real_time_threads(player.pid());
+    // The pause before each sound, so that sounds start at every place of the server's cycle.
+    std::uniform_int_distribution<int> pause_ms(100, 200);
     const auto pause = [&] { std::this_thread::sleep_for(milliseconds(pause_ms(random))); };
     // Not counted: a server may link a new stream to the sink a moment after it exists.
     play_and_find(player, capture, 0);
-    std::vector<std::pair<Clock::time_point, std::size_t>> clicks;
+    std::vector<std::pair<Clock::time_point, std::size_t>> onsets;
     for (int i = 0; i < options.clicks; ++i) {
         pause();
         if (const auto found = play_and_find(player, capture, 0)) {
-            clicks.push_back(*found);
+            onsets.push_back(*found);
         } else {
             ++figures.lost_sounds;
         }
     }
     const std::size_t tone_frames = static_cast<std::size_t>(capture_rate * tone_seconds);
+    const std::size_t tail_frames = static_cast<std::size_t>(capture_rate * tail_seconds);
     for (int i = 0; i < options.tones; ++i) {
         pause();
         const auto found = play_and_find(player, capture, 1);
@@ -202,16 +240,15 @@ void run_candidate(const Candidate& candidate, const SoundServer& server, const 
             ++figures.lost_sounds;
             continue;
         }
-        // The tone and room for what gaps add to it, then enough quiet to see it has ended.
-        const std::size_t until = found->second + tone_frames + capture_rate / 2;
+        onsets.push_back(*found);
+        const std::size_t until = found->second + tone_frames + tail_frames;
         const auto deadline = Clock::now() + milliseconds(4000);
         while (capture.frames() < until && Clock::now() < deadline)
             std::this_thread::sleep_for(milliseconds(10));
         figures.tones.push_back(judge_tone(capture.slice(found->second, until)));
     }
     player.finish(milliseconds(3000));
-    // The capture's clock is best known at the end, from its earliest block.
-    for (const auto& [start, onset] : clicks)
+    for (const auto& [start, onset] : onsets)
         figures.latency_ms.push_back(millis(capture.time_of(onset) - start));
 }
 
@@ -222,45 +259,88 @@ std::string percent(int part, std::size_t whole) {
     return text;
 }
 
-void report(ServerKind kind, const std::vector<Candidate>& candidates,
-            const std::map<std::string, Figures>& figures, int load) {
+const char* cpu_name(int load) { return load == 0 ? "idle" : "busy"; }
+
+void report(ServerKind kind, int load, const std::vector<Candidate>& candidates,
+            const std::map<std::string, Figures>& figures, std::vector<Row>& rows) {
     const double reference = median(figures.at(candidates.front().name).latency_ms);
-    std::printf("\n%s, %d spinning processes\n", name_of(kind), load);
-    std::printf("  %-26s %9s %9s %7s  %-16s %-16s %8s %8s %5s\n", "player", "latency", "p90",
-                "ratio", "tones with gaps", "with quiet gaps", "gap ms", "stretch", "lost");
+    std::printf("\n%s, %s (%d spinning processes)\n", name_of(kind), cpu_name(load), load);
+    std::printf("  %-26s %-10s %9s %9s %7s  %-16s %-16s %8s %8s %5s\n", "player", "backend",
+                "latency", "p90", "ratio", "tones with gaps", "with quiet gaps", "gap ms",
+                "stretch", "lost");
     for (const Candidate& candidate : candidates) {
         const Figures& f = figures.at(candidate.name);
-        int gapped = 0;
         int quiet = 0;
         std::vector<double> gap_ms;
         std::vector<double> stretch;
         for (const ToneResult& tone : f.tones) {
-            gapped += tone.clean() ? 0 : 1;
             quiet += tone.gaps > 0 ? 1 : 0;
             gap_ms.push_back(tone.gap_ms);
             stretch.push_back(tone.stretch_ms);
         }
         const double latency = median(f.latency_ms);
-        std::printf("  %-26s %6.1f ms %6.1f ms %6.2fx  %-16s %-16s %5.1f ms %5.1f ms %5d\n",
-                    candidate.name.c_str(), latency, percentile(f.latency_ms, 90),
-                    reference > 0 ? latency / reference : 0.0,
-                    percent(gapped, f.tones.size()).c_str(), percent(quiet, f.tones.size()).c_str(),
-                    mean(gap_ms), maximum(stretch), f.lost_sounds);
+        std::printf(
+            "  %-26s %-10s %6.1f ms %6.1f ms %6.2fx  %-16s %-16s %5.1f ms %5.1f ms %5d\n",
+            candidate.name.c_str(), f.backend.c_str(), latency, percentile(f.latency_ms, 90),
+            reference > 0 ? latency / reference : 0.0, percent(f.holed(), f.tones.size()).c_str(),
+            percent(quiet, f.tones.size()).c_str(), mean(gap_ms), maximum(stretch), f.lost_sounds);
+        std::printf("    its real-time threads: %s\n", f.real_time_threads.c_str());
         if (f.failed_runs) std::printf("    %d runs could not open the device\n", f.failed_runs);
     }
     for (const Candidate& candidate : candidates) {
         const Figures& f = figures.at(candidate.name);
-        int gapped = 0;
-        for (const ToneResult& tone : f.tones) gapped += tone.clean() ? 0 : 1;
+        const double latency = median(f.latency_ms);
         std::printf(
-            "RESULT sound_server=%s player=%s latency_ms=%.2f ratio=%.3f gap_rate=%.3f "
-            "samples=%zu tones=%zu\n",
-            name_of(kind), candidate.key.c_str(), median(f.latency_ms),
-            reference > 0 ? median(f.latency_ms) / reference : 0.0,
-            f.tones.empty() ? 0.0 : static_cast<double>(gapped) / f.tones.size(),
-            f.latency_ms.size(), f.tones.size());
+            "RESULT sound_server=%s player=%s latency_ms=%.2f ratio=%.3f gap_rate=%.3f tones=%zu "
+            "cpu=%s samples=%zu lost=%d backend=%s\n",
+            name_of(kind), candidate.key.c_str(), latency,
+            reference > 0 ? latency / reference : 0.0, f.gap_rate(), f.tones.size(), cpu_name(load),
+            f.latency_ms.size(), f.lost_sounds, f.backend.c_str());
+        rows.push_back({name_of(kind), cpu_name(load), candidate.key, f, reference});
     }
     std::fflush(stdout);
+}
+
+// The figures of the whole run as the table of docs/performance.md.
+void print_table(const std::vector<Row>& rows) {
+    std::printf(
+        "\n| server | CPU | player | backend | latency (ratio) | p90 | tones with holes | lost "
+        "|\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        const Figures& f = row.figures;
+        const double latency = median(f.latency_ms);
+        std::printf("| %s | %s | %s | %s | %.1f ms (%.2f) | %.1f ms | %d/%zu | %d |\n",
+                    row.server.c_str(), row.cpu.c_str(), row.player.c_str(), f.backend.c_str(),
+                    latency, row.reference_ms > 0 ? latency / row.reference_ms : 0.0,
+                    percentile(f.latency_ms, 90), f.holed(), f.tones.size(), f.lost_sounds);
+    }
+}
+
+std::string server_version(ServerKind kind) {
+    const std::vector<std::string> argv = kind == ServerKind::pipewire
+                                              ? std::vector<std::string>{"pipewire", "--version"}
+                                              : std::vector<std::string>{"pulseaudio", "--version"};
+    std::string text = zindrav::sound_server::run_command(argv, {}, milliseconds(2000)).output;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// What ran real-time in the server's processes, and what did not.
+void print_threads(const SoundServer& server, const SinkPipeCapture& capture) {
+    std::string real_time;
+    int others = 0;
+    for (const auto& [process, thread] : server.threads()) {
+        if (!thread.real_time()) {
+            ++others;
+            continue;
+        }
+        real_time += (real_time.empty() ? "" : ", ") + process + "/" + thread.describe();
+    }
+    std::printf("server threads real-time: %s; %d others not\n",
+                real_time.empty() ? "none" : real_time.c_str(), others);
+    std::printf("the sink's FIFO read from a %s thread\n",
+                capture.reads_real_time() ? "real-time (FIFO 89)" : "normal (real-time refused)");
 }
 
 std::vector<std::string> parse_list(const std::string& text) {
@@ -272,7 +352,7 @@ std::vector<std::string> parse_list(const std::string& text) {
 
 constexpr const char* usage =
     "bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N] "
-    "[--frames 256@22050,512,1024] [--load N] [--servers pipewire,pulseaudio]";
+    "[--players shipped,512@22050:sdl] [--loads 0,8] [--servers pipewire,pulseaudio]";
 
 Options parse(int argc, char** argv) {
     if (argc < 3) {
@@ -282,19 +362,19 @@ Options parse(int argc, char** argv) {
     Options options;
     options.game_player = argv[1];
     options.reference = argv[2];
-    // 512 frames at 22.05 kHz is how the game plays its own sounds; 256 is what it used to ask.
-    std::string frames = "512@22050,256@22050,512,1024";
+    std::string players = "shipped";
+    std::string loads = "0," + std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
     std::string servers = "pipewire,pulseaudio";
     zindrav::read_options_or_exit(argc, argv, 3,
                                   {{"--rounds", &options.rounds},
                                    {"--clicks", &options.clicks},
                                    {"--tones", &options.tones},
-                                   {"--load", &options.load},
-                                   {"--frames", &frames},
+                                   {"--loads", &loads},
+                                   {"--players", &players},
                                    {"--servers", &servers}},
                                   usage);
-    options.frames = parse_list(frames);
-    options.servers.clear();
+    options.players = parse_list(players);
+    for (const std::string& load : parse_list(loads)) options.loads.push_back(std::stoi(load));
     if (servers.find("pipewire") != std::string::npos)
         options.servers.push_back(ServerKind::pipewire);
     if (servers.find("pulseaudio") != std::string::npos)
@@ -314,33 +394,41 @@ int main(int argc, char** argv) {
     const std::string hit = std::string(ZINDRAV_ASSETS_DIR) + "/sounds/hit.wav";
 
     std::vector<Candidate> candidates = {
-        {"SDL2_mixer 512 (reference)", "mixer_512", {options.reference, hit, tone}}};
-    for (const std::string& frames : options.frames) {
-        std::string id = frames;
+        {"SDL2_mixer 512 (reference)", "reference_512", {options.reference, hit, tone}}};
+    for (const std::string& player : options.players) {
+        std::string id = player;
         std::replace(id.begin(), id.end(), '@', '_');
+        std::replace(id.begin(), id.end(), ':', '_');
         candidates.push_back(
-            {"game " + frames, "game_" + id, {options.game_player, frames, hit, tone}});
+            {"game " + player, "game_" + id, {options.game_player, player, hit, tone}});
     }
 
     std::mt19937 random(10);
+    std::vector<Row> rows;
     for (ServerKind kind : options.servers) {
-        SoundServer server(kind);
+        const std::string fifo = files.path() + "/" + name_of(kind) + ".fifo";
+        SoundServer server(kind, {.real_time = true, .sink_pipe = fifo});
         server.start();
         for (const auto& [name, value] : server.client_environment())
             setenv(name.c_str(), value.c_str(), 1);
-        std::map<std::string, Figures> figures;
-        // Started before any thread of this process exists; stopped with the server.
-        CpuLoad load(options.load);
-        for (int round = 0; round < options.rounds; ++round) {
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
-                const Candidate& candidate = candidates[(i + round) % candidates.size()];
-                std::fprintf(stderr, "%s round %d: %s\n", name_of(kind), round + 1,
-                             candidate.name.c_str());
-                run_candidate(candidate, server, options, random, figures[candidate.name]);
+        SinkPipeCapture capture(fifo, capture_rate);
+        std::printf("\n%s: %s\n", name_of(kind), server_version(kind).c_str());
+        print_threads(server, capture);
+        for (int load : options.loads) {
+            std::map<std::string, Figures> figures;
+            CpuLoad spinning(load);
+            for (int round = 0; round < options.rounds; ++round) {
+                for (std::size_t i = 0; i < candidates.size(); ++i) {
+                    const Candidate& candidate = candidates[(i + round) % candidates.size()];
+                    std::fprintf(stderr, "%s %s round %d: %s\n", name_of(kind), cpu_name(load),
+                                 round + 1, candidate.name.c_str());
+                    run_candidate(candidate, capture, options, random, figures[candidate.name]);
+                }
             }
+            spinning.stop();
+            report(kind, load, candidates, figures, rows);
         }
-        load.stop();
-        report(kind, candidates, figures, options.load);
     }
+    print_table(rows);
     return 0;
 }
