@@ -301,19 +301,47 @@ void report(ServerKind kind, int load, const std::vector<Candidate>& candidates,
     std::fflush(stdout);
 }
 
-// The figures of the whole run as the table of docs/performance.md.
+// The figures of the whole run as the table of docs/performance.md: a line for each server and
+// player, the conditions side by side.
 void print_table(const std::vector<Row>& rows) {
-    std::printf(
-        "\n| server | CPU | player | backend | latency (ratio) | p90 | tones with holes | lost "
-        "|\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::vector<std::string> conditions;
+    std::vector<std::pair<std::string, std::string>> lines;
     for (const Row& row : rows) {
-        const Figures& f = row.figures;
-        const double latency = median(f.latency_ms);
-        std::printf("| %s | %s | %s | %s | %.1f ms (%.2f) | %.1f ms | %d/%zu | %d |\n",
-                    row.server.c_str(), row.cpu.c_str(), row.player.c_str(), f.backend.c_str(),
-                    latency, row.reference_ms > 0 ? latency / row.reference_ms : 0.0,
-                    percentile(f.latency_ms, 90), f.holed(), f.tones.size(), f.lost_sounds);
+        if (std::find(conditions.begin(), conditions.end(), row.cpu) == conditions.end())
+            conditions.push_back(row.cpu);
+        const std::pair<std::string, std::string> line{row.server, row.player};
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    }
+    std::printf("\n| server | player | backend |");
+    for (const std::string& cpu : conditions)
+        std::printf(" %s: latency (ratio) | %s: tones with holes |", cpu.c_str(), cpu.c_str());
+    std::printf("\n|---|---|---|");
+    for (std::size_t i = 0; i < conditions.size(); ++i) std::printf("---|---|");
+    std::printf("\n");
+    for (const auto& [server, player] : lines) {
+        std::string backend;
+        std::string cells;
+        for (const std::string& cpu : conditions) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+                return r.server == server && r.player == player && r.cpu == cpu;
+            });
+            if (row == rows.end()) {
+                cells += " | |";
+                continue;
+            }
+            const Figures& f = row->figures;
+            const double latency = median(f.latency_ms);
+            char cell[96];
+            std::snprintf(
+                cell, sizeof cell, " %.1f ms (%.2f) | %d/%zu%s |", latency,
+                row->reference_ms > 0 ? latency / row->reference_ms : 0.0, f.holed(),
+                f.tones.size(),
+                f.lost_sounds ? (", " + std::to_string(f.lost_sounds) + " lost").c_str() : "");
+            cells += cell;
+            if (backend.empty()) backend = f.backend;
+        }
+        std::printf("| %s | %s | %s |%s\n", server.c_str(), player.c_str(), backend.c_str(),
+                    cells.c_str());
     }
 }
 
@@ -382,10 +410,26 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+void run(const Options& options);
+
 }  // namespace
 
+// An error ends the run through the destructors, which stop the servers and the spinning
+// processes, rather than leaving them behind.
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    try {
+        run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_sound_server: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+void run(const Options& options) {
     // SDL picks its pulse backend on both servers, as on a desktop.
     unsetenv("SDL_AUDIODRIVER");
     zindrav::sound_server::TempDir files("zindrav-sound-bench");
@@ -430,5 +474,6 @@ int main(int argc, char** argv) {
         }
     }
     print_table(rows);
-    return 0;
 }
+
+}  // namespace
