@@ -112,6 +112,19 @@ SinkPipeCapture::Clock::time_point SinkPipeCapture::time_of(std::size_t frame) c
     return best;
 }
 
+std::size_t SinkPipeCapture::median_piece_frames(std::size_t begin, std::size_t end) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i + 1 < m_arrivals.size(); ++i) {
+        if (m_arrivals[i].begin >= begin && m_arrivals[i].begin < end)
+            sizes.push_back(m_arrivals[i + 1].begin - m_arrivals[i].begin);
+    }
+    if (sizes.empty()) return 0;
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<long>(sizes.size() / 2),
+                     sizes.end());
+    return sizes[sizes.size() / 2];
+}
+
 std::vector<float> SinkPipeCapture::slice(std::size_t begin, std::size_t end) const {
     std::lock_guard lock(m_mutex);
     end = std::min(end, m_samples.size());

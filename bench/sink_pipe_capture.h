@@ -35,6 +35,9 @@ class SinkPipeCapture {
     std::optional<std::size_t> find_onset(std::size_t from, float threshold) const;
     // When the server delivered the frame to its sink, on the sink's own steady pace.
     Clock::time_point time_of(std::size_t frame) const;
+    // The median of the frames each piece brought among those that began in [begin, end): on
+    // PipeWire one piece a cycle, so the graph's cycle; on PulseAudio the sink's block.
+    std::size_t median_piece_frames(std::size_t begin, std::size_t end) const;
     // Frames [begin, end), both channels averaged, scaled to -1..1.
     std::vector<float> slice(std::size_t begin, std::size_t end) const;
 

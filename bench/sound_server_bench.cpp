@@ -5,7 +5,7 @@
 // latency runs from the play call to where the sound's first sample lies in the sink's steady
 // stream, holes are quiet stretches and jumps inside a steady 1 s tone as the sink received it.
 //   bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N]
-//                      [--players shipped,512@22050:sdl] [--loads 0,8]
+//                      [--players shipped,512@22050:sdl] [--loads 0,8] [--short-cycle 1]
 //                      [--servers pipewire,pulseaudio]
 #include <unistd.h>
 
@@ -55,14 +55,23 @@ constexpr int capture_rate = SoundServer::sink_rate;
 // Quiet recorded after a tone's end, to see that it has ended.
 constexpr double tail_seconds = 0.1;
 
+// What else the machine does while the players play: spinning processes, and another stream that
+// asks the server for a short cycle.
+struct Condition {
+    std::string name;
+    int load = 0;
+    bool short_cycle_stream = false;
+};
+
 struct Options {
     std::string game_player;
     std::string reference;
     int rounds = 4;
     int clicks = 2;
     int tones = 10;
-    // Spinning processes of each condition: idle, then every core busy.
-    std::vector<int> loads;
+    // Spinning processes of each condition: idle, then every core busy; then, when asked, idle
+    // beside a stream of silence that asks for 2 ms.
+    std::vector<Condition> conditions;
     // The game player's configurations (see game_player.cpp).
     std::vector<std::string> players;
     std::vector<ServerKind> servers;
@@ -88,7 +97,8 @@ struct Figures {
     int failed_runs = 0;
     int lost_sounds = 0;
     std::string backend;
-    std::string real_time_threads;  // of the player, as seen once it was ready
+    std::string real_time_threads;    // of the player, as seen once it was ready
+    std::vector<double> sink_pieces;  // frames the sink wrote at a time, a median for each run
 
     int holed() const {
         return static_cast<int>(std::count_if(tones.begin(), tones.end(),
@@ -222,6 +232,7 @@ void run_candidate(const Candidate& candidate, SinkPipeCapture& capture, const O
     const auto pause = [&] { std::this_thread::sleep_for(milliseconds(pause_ms(random))); };
     // Not counted: a server may link a new stream to the sink a moment after it exists.
     play_and_find(player, capture, 0);
+    const std::size_t first_frame = capture.frames();
     std::vector<std::pair<Clock::time_point, std::size_t>> onsets;
     for (int i = 0; i < options.clicks; ++i) {
         pause();
@@ -247,6 +258,8 @@ void run_candidate(const Candidate& candidate, SinkPipeCapture& capture, const O
             std::this_thread::sleep_for(milliseconds(10));
         figures.tones.push_back(judge_tone(capture.slice(found->second, until)));
     }
+    figures.sink_pieces.push_back(
+        static_cast<double>(capture.median_piece_frames(first_frame, capture.frames())));
     player.finish(milliseconds(3000));
     for (const auto& [start, onset] : onsets)
         figures.latency_ms.push_back(millis(capture.time_of(onset) - start));
@@ -259,12 +272,12 @@ std::string percent(int part, std::size_t whole) {
     return text;
 }
 
-const char* cpu_name(int load) { return load == 0 ? "idle" : "busy"; }
-
-void report(ServerKind kind, int load, const std::vector<Candidate>& candidates,
+void report(ServerKind kind, const Condition& condition, const std::vector<Candidate>& candidates,
             const std::map<std::string, Figures>& figures, std::vector<Row>& rows) {
     const double reference = median(figures.at(candidates.front().name).latency_ms);
-    std::printf("\n%s, %s (%d spinning processes)\n", name_of(kind), cpu_name(load), load);
+    std::printf("\n%s, %s (%d spinning processes%s)\n", name_of(kind), condition.name.c_str(),
+                condition.load,
+                condition.short_cycle_stream ? ", a stream asking for a short cycle" : "");
     std::printf("  %-26s %-10s %9s %9s %7s  %-16s %-16s %8s %8s %5s\n", "player", "backend",
                 "latency", "p90", "ratio", "tones with gaps", "with quiet gaps", "gap ms",
                 "stretch", "lost");
@@ -284,7 +297,8 @@ void report(ServerKind kind, int load, const std::vector<Candidate>& candidates,
             candidate.name.c_str(), f.backend.c_str(), latency, percentile(f.latency_ms, 90),
             reference > 0 ? latency / reference : 0.0, percent(f.holed(), f.tones.size()).c_str(),
             percent(quiet, f.tones.size()).c_str(), mean(gap_ms), maximum(stretch), f.lost_sounds);
-        std::printf("    its real-time threads: %s\n", f.real_time_threads.c_str());
+        std::printf("    its real-time threads: %s; the sink wrote %.0f frames at a time\n",
+                    f.real_time_threads.c_str(), median(f.sink_pieces));
         if (f.failed_runs) std::printf("    %d runs could not open the device\n", f.failed_runs);
     }
     for (const Candidate& candidate : candidates) {
@@ -292,11 +306,12 @@ void report(ServerKind kind, int load, const std::vector<Candidate>& candidates,
         const double latency = median(f.latency_ms);
         std::printf(
             "RESULT sound_server=%s player=%s latency_ms=%.2f ratio=%.3f gap_rate=%.3f tones=%zu "
-            "cpu=%s samples=%zu lost=%d backend=%s\n",
+            "cpu=%s samples=%zu lost=%d backend=%s sink_frames=%.0f\n",
             name_of(kind), candidate.key.c_str(), latency,
-            reference > 0 ? latency / reference : 0.0, f.gap_rate(), f.tones.size(), cpu_name(load),
-            f.latency_ms.size(), f.lost_sounds, f.backend.c_str());
-        rows.push_back({name_of(kind), cpu_name(load), candidate.key, f, reference});
+            reference > 0 ? latency / reference : 0.0, f.gap_rate(), f.tones.size(),
+            condition.name.c_str(), f.latency_ms.size(), f.lost_sounds, f.backend.c_str(),
+            median(f.sink_pieces));
+        rows.push_back({name_of(kind), condition.name, candidate.key, f, reference});
     }
     std::fflush(stdout);
 }
@@ -380,7 +395,8 @@ std::vector<std::string> parse_list(const std::string& text) {
 
 constexpr const char* usage =
     "bench_sound_server GAME_PLAYER REFERENCE [--rounds N] [--clicks N] [--tones N] "
-    "[--players shipped,512@22050:sdl] [--loads 0,8] [--servers pipewire,pulseaudio]";
+    "[--players shipped,512@22050:sdl] [--loads 0,8] [--short-cycle 1] "
+    "[--servers pipewire,pulseaudio]";
 
 Options parse(int argc, char** argv) {
     if (argc < 3) {
@@ -393,16 +409,22 @@ Options parse(int argc, char** argv) {
     std::string players = "shipped";
     std::string loads = "0," + std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
     std::string servers = "pipewire,pulseaudio";
+    int short_cycle = 0;
     zindrav::read_options_or_exit(argc, argv, 3,
                                   {{"--rounds", &options.rounds},
                                    {"--clicks", &options.clicks},
                                    {"--tones", &options.tones},
                                    {"--loads", &loads},
                                    {"--players", &players},
+                                   {"--short-cycle", &short_cycle},
                                    {"--servers", &servers}},
                                   usage);
     options.players = parse_list(players);
-    for (const std::string& load : parse_list(loads)) options.loads.push_back(std::stoi(load));
+    for (const std::string& load : parse_list(loads)) {
+        const int spinning = std::stoi(load);
+        options.conditions.push_back({spinning == 0 ? "idle" : "busy", spinning, false});
+    }
+    if (short_cycle) options.conditions.push_back({"short-cycle", 0, true});
     if (servers.find("pipewire") != std::string::npos)
         options.servers.push_back(ServerKind::pipewire);
     if (servers.find("pulseaudio") != std::string::npos)
@@ -411,6 +433,42 @@ Options parse(int argc, char** argv) {
 }
 
 void run(const Options& options);
+
+// Silence, 8-bit mono at 48 kHz, long enough for a condition's rounds.
+void write_silence(const std::string& path, int seconds) {
+    const std::uint32_t bytes = static_cast<std::uint32_t>(capture_rate) * seconds;
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    put_le(out, 36 + bytes, 4);
+    out.write("WAVEfmt ", 8);
+    put_le(out, 16, 4);
+    put_le(out, 1, 2);
+    put_le(out, 1, 2);
+    put_le(out, capture_rate, 4);
+    put_le(out, capture_rate, 4);
+    put_le(out, 1, 2);
+    put_le(out, 8, 2);
+    out.write("data", 4);
+    put_le(out, bytes, 4);
+    const std::vector<char> quiet(bytes, static_cast<char>(128));
+    out.write(quiet.data(), static_cast<std::streamsize>(quiet.size()));
+}
+
+// Silence played beside the players by a stream that asks for a short cycle: on PipeWire a native
+// one asking for 64 frames (1.3 ms), on PulseAudio a client asking for 2 ms.
+std::unique_ptr<zindrav::sound_server::ChildProcess> short_cycle_stream(const SoundServer& server,
+                                                                        const Condition& condition,
+                                                                        const std::string& dir) {
+    if (!condition.short_cycle_stream) return nullptr;
+    const std::string silence = dir + "/silence.wav";
+    write_silence(silence, 300);
+    const std::vector<std::string> argv =
+        server.kind() == ServerKind::pipewire
+            ? std::vector<std::string>{"pw-cat", "--playback", "--latency=64", silence}
+            : std::vector<std::string>{"pacat", "--playback", "--latency-msec=2", "/dev/zero"};
+    return std::make_unique<zindrav::sound_server::ChildProcess>(argv, server.client_environment(),
+                                                                 dir + "/short-cycle.log");
+}
 
 }  // namespace
 
@@ -458,19 +516,20 @@ void run(const Options& options) {
         SinkPipeCapture capture(fifo, capture_rate);
         std::printf("\n%s: %s\n", name_of(kind), server_version(kind).c_str());
         print_threads(server, capture);
-        for (int load : options.loads) {
+        for (const Condition& condition : options.conditions) {
             std::map<std::string, Figures> figures;
-            CpuLoad spinning(load);
+            CpuLoad spinning(condition.load);
+            const auto other_stream = short_cycle_stream(server, condition, files.path());
             for (int round = 0; round < options.rounds; ++round) {
                 for (std::size_t i = 0; i < candidates.size(); ++i) {
                     const Candidate& candidate = candidates[(i + round) % candidates.size()];
-                    std::fprintf(stderr, "%s %s round %d: %s\n", name_of(kind), cpu_name(load),
-                                 round + 1, candidate.name.c_str());
+                    std::fprintf(stderr, "%s %s round %d: %s\n", name_of(kind),
+                                 condition.name.c_str(), round + 1, candidate.name.c_str());
                     run_candidate(candidate, capture, options, random, figures[candidate.name]);
                 }
             }
             spinning.stop();
-            report(kind, load, candidates, figures, rows);
+            report(kind, condition, candidates, figures, rows);
         }
     }
     print_table(rows);
