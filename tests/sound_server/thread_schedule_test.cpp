@@ -19,6 +19,7 @@ namespace zindrav::sound_server {
 namespace {
 
 struct Case {
+    const char* label;
     const char* name;  // at most 15 characters, as the kernel keeps them
     int policy;
     int priority;
@@ -71,14 +72,16 @@ TEST_P(ThreadScheduleTest, ReadsNameAndPolicyOfEveryThread) {
     EXPECT_TRUE(found) << "no thread " << thread.tid();
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, ThreadScheduleTest,
-                         testing::Values(Case{"data-loop.0", SCHED_OTHER, 0},
-                                         Case{"a) b (c", SCHED_OTHER, 0},
-                                         Case{"pipe-sink", SCHED_RR, 5},
-                                         Case{"x) 1 2 3 (y", SCHED_FIFO, 88},
-                                         Case{"idle one", SCHED_IDLE, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Threads, ThreadScheduleTest,
+    testing::Values(Case{"PipeWireDataLoop", "data-loop.0", SCHED_OTHER, 0},
+                    Case{"Parentheses", "a) b (c", SCHED_OTHER, 0},
+                    Case{"RoundRobin", "pipe-sink", SCHED_RR, 5},
+                    Case{"FifoWithNumbersInName", "x) 1 2 3 (y", SCHED_FIFO, 88},
+                    Case{"Idle", "idle one", SCHED_IDLE, 0}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
-TEST(ThreadScheduleTest, GoneProcessHasNoThreads) {
+TEST(ThreadSchedules, GoneProcessHasNoThreads) {
     pid_t child = fork();
     if (child == 0) _exit(0);
     waitpid(child, nullptr, 0);
