@@ -135,7 +135,7 @@ void SoundServer::start() {
     } else {
         start_pulseaudio();
     }
-    if (m_options.real_time) check_real_time();
+    if (m_options.real_time) make_real_time();
 }
 
 void SoundServer::write_pipe_sink_config() const {
@@ -147,7 +147,7 @@ void SoundServer::write_pipe_sink_config() const {
 // PipeWire's rt module gives its data threads FIFO 88 where the limits let it, as they let root;
 // PulseAudio asks for RR 5 for a sound card's thread and a null sink's, but not for a pipe sink's,
 // which is given the same here.
-void SoundServer::check_real_time() const {
+void SoundServer::make_real_time() const {
     for (const ServerThread& t : threads()) {
         if (t.process == "pulseaudio" && t.thread.name == "pipe-sink" && !t.thread.real_time()) {
             const sched_param param{pulseaudio_priority};

@@ -84,7 +84,9 @@ class SoundServer {
     void start_pulseaudio();
     void start_pulse_process();
     void write_pipe_sink_config() const;
-    void check_real_time() const;
+    // Gives the pipe sink's thread the priority PulseAudio gives a card's, and fails unless every
+    // process that carries the sound runs a thread real-time.
+    void make_real_time() const;
     void wait_until_ready(bool make_sink);
     bool sink_exists() const;
 
