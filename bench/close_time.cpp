@@ -1,7 +1,9 @@
-// Close to exit of the real game, under its own X server with openbox and its own PulseAudio,
-// with each way of holding the device threads up, against a normal close in the same run. Rounds
-// are interleaved, so that the load of the machine falls on every case alike.
-//   bench_close_time [--game PATH] [--rounds N]
+// Close to exit of the real game, under its own X server with openbox and its own PulseAudio (or
+// PipeWire, for the normal close), with each way of holding the device threads up, against a
+// normal close on PulseAudio in the same run. Rounds are interleaved, so that the load of the
+// machine falls on every case alike. A close is abandoned when the game ended without waiting
+// for a device thread that had not let go by its deadline.
+//   bench_close_time [--game PATH] [--rounds N] [--only "normal close,sound playing"]
 #include <X11/keysym.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,6 +49,7 @@ constexpr std::size_t variable_size = 100 * 1024;
 struct Fixtures {
     sound_server::TempDir dir{"zindrav-close"};
     std::string pipe = dir.path() + "/pipe";
+    std::string exit_note = dir.path() + "/exit-note";
     std::string real_config = dir.path() + "/real";
     std::string large_config = dir.path() + "/large";
     std::string oversized_config = dir.path() + "/oversized";
@@ -70,6 +73,9 @@ struct Case {
     const char* variable = nullptr;
     const std::string* (*fixture)(const Fixtures&) = nullptr;
     bool sound_stuck = false;
+    sound_server::ServerKind server = sound_server::ServerKind::pulseaudio;
+    // A sound started just before the close.
+    bool sound_playing = false;
 
     Environment environment(const Fixtures& fixtures) const {
         if (!variable) return {};
@@ -81,6 +87,7 @@ struct Figures {
     std::vector<double> ms;
     int silent = 0;
     int unclean = 0;
+    int abandoned = 0;
 };
 
 const std::string* pipe_path(const Fixtures& f) { return &f.pipe; }
@@ -91,8 +98,13 @@ const std::string* variable(const Fixtures& f) { return &f.variable; }
 
 std::vector<Case> cases() {
     const char* home = "XDG_CONFIG_HOME";
+    const auto pipewire = sound_server::ServerKind::pipewire;
+    const auto pulseaudio = sound_server::ServerKind::pulseaudio;
     return {
-        {"normal close"},
+        {"normal close (PulseAudio)"},
+        {"normal close (PipeWire)", nullptr, nullptr, false, pipewire},
+        {"a sound playing (PulseAudio)", nullptr, nullptr, false, pulseaudio, true},
+        {"a sound playing (PipeWire)", nullptr, nullptr, false, pipewire, true},
         {"real-size mapping file (700 KiB)", home, real},
         {"large mapping file (3.94 MiB)", home, large_file},
         {"oversized mapping file (8 MiB)", home, oversized_file},
@@ -118,19 +130,25 @@ bool has_stream(const sound_server::SoundServer& server, pid_t pid) {
 }
 
 struct Closing {
-    bool came_up = false;   // a window with its first row
-    bool sounding = false;  // a stream in the server before the close
-    bool clean = false;     // status 0 and nothing printed
-    double ms = 0;          // from the close to the end
+    bool came_up = false;    // a window with its first row
+    bool sounding = false;   // a stream in the server before the close
+    bool clean = false;      // status 0 and nothing printed
+    bool abandoned = false;  // ended without a device thread that had not let go
+    double ms = 0;           // from the close to the end
 };
 
 // One game: started, its first row waited for, held up as the case says, closed.
 Closing close_once(const std::string& game_path, const XDisplay& display, const Fixtures& fixtures,
                    const Case& c) {
-    sound_server::SoundServer server(sound_server::ServerKind::pulseaudio);
+    sound_server::SoundServer server(c.server);
     server.start();
-    const Environment env = joined(
-        joined(server.client_environment(), display.client_environment()), c.environment(fixtures));
+    std::remove(fixtures.exit_note.c_str());
+    const Environment notes = {{"LD_PRELOAD", ZINDRAV_EXIT_NOTE},
+                               {"ZINDRAV_BENCH_EXIT_NOTE", fixtures.exit_note}};
+    const Environment env =
+        joined(joined(joined(server.client_environment(), display.client_environment()),
+                      c.environment(fixtures)),
+               notes);
     x11::GameProcess game(game_path, env, {}, {"SDL_AUDIODRIVER", "QT_QPA_PLATFORM"});
     x11::XSession x;
     Closing closing;
@@ -143,11 +161,11 @@ Closing close_once(const std::string& game_path, const XDisplay& display, const 
     }
     closing.sounding = sound_server::wait_until([&] { return has_stream(server, game.pid()); },
                                                 milliseconds(5'000));
-    if (c.sound_stuck) {
+    if (c.sound_stuck || c.sound_playing) {
         x.tap(XK_space);
         x.flush();
-        server.freeze();
     }
+    if (c.sound_stuck) server.freeze();
     // The pads are starting, or parsing their mappings, by now.
     std::this_thread::sleep_for(milliseconds(300));
     const auto closed_at = Clock::now();
@@ -159,8 +177,28 @@ Closing close_once(const std::string& game_path, const XDisplay& display, const 
     if (!status) game.kill_now();
     closing.clean =
         status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && game.output().empty();
+    closing.abandoned = std::filesystem::exists(fixtures.exit_note);
     server.resume();
     return closing;
+}
+
+std::vector<Case> chosen(const std::vector<Case>& all, const std::string& only) {
+    if (only.empty()) return all;
+    std::vector<Case> some;
+    for (const Case& c : all) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = only.find(',', from);
+            const std::string part = only.substr(from, comma - from);
+            if (!part.empty() && std::string(c.name).find(part) != std::string::npos) {
+                some.push_back(c);
+                break;
+            }
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    return some;
 }
 
 }  // namespace
@@ -170,12 +208,15 @@ int main(int argc, char** argv) {
     using namespace zindrav::bench;
     std::string game = ZINDRAV_GAME;
     int rounds = 5;
-    zindrav::read_options_or_exit(argc, argv, 1, {{"--game", &game}, {"--rounds", &rounds}},
-                                  "bench_close_time [--game PATH] [--rounds N]");
+    // Parts of the names of the cases to run, split by commas; every case when empty.
+    std::string only;
+    zindrav::read_options_or_exit(
+        argc, argv, 1, {{"--game", &game}, {"--rounds", &rounds}, {"--only", &only}},
+        "bench_close_time [--game PATH] [--rounds N] [--only \"normal close,sound playing\"]");
     const XDisplay display;
     setenv("DISPLAY", display.name().c_str(), 1);
     const Fixtures fixtures;
-    const std::vector<Case> all = cases();
+    const std::vector<Case> all = chosen(cases(), only);
     std::vector<Figures> figures(all.size());
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -184,19 +225,29 @@ int main(int argc, char** argv) {
             figures[i].ms.push_back(closing.ms);
             if (!closing.sounding) ++figures[i].silent;
             if (!closing.clean) ++figures[i].unclean;
+            if (closing.abandoned) ++figures[i].abandoned;
         }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
     const double normal = median(figures.front().ms);
     std::printf("close to exit, %d interleaved rounds (game %s)\n", rounds, game.c_str());
     // "no sound": rounds whose game had no stream in the server 5 s after its first row.
-    std::printf("%-48s %9s %9s %7s %8s %8s\n", "case", "median", "max", "ratio", "no sound",
-                "unclean");
+    // "abandoned": closes that left a device thread behind, of all that came up.
+    std::printf("%-48s %9s %9s %7s %8s %8s %10s\n", "case", "median", "max", "ratio", "no sound",
+                "unclean", "abandoned");
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Figures& f = figures[i];
         const double worst = f.ms.empty() ? 0.0 : *std::max_element(f.ms.begin(), f.ms.end());
-        std::printf("%-48s %6.0f ms %6.0f ms %6.2fx %8d %8d\n", all[i].name, median(f.ms), worst,
-                    normal > 0 ? median(f.ms) / normal : 0.0, f.silent, f.unclean);
+        const std::string abandoned =
+            std::to_string(f.abandoned) + "/" + std::to_string(f.ms.size());
+        std::printf("%-48s %6.0f ms %6.0f ms %6.2fx %8d %8d %10s\n", all[i].name, median(f.ms),
+                    worst, normal > 0 ? median(f.ms) / normal : 0.0, f.silent, f.unclean,
+                    abandoned.c_str());
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Figures& f = figures[i];
+        std::printf("RESULT close case=\"%s\" median_ms=%.0f abandoned=%d closes=%zu\n",
+                    all[i].name, median(f.ms), f.abandoned, f.ms.size());
     }
     return 0;
 }

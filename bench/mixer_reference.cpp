@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr, 0) != 0) return 1;
     std::vector<Mix_Chunk*> chunks;
     for (auto& file : files) chunks.push_back(Mix_QuickLoad_WAV(file.data()));
-    std::printf("ready 512\n");
+    std::printf("ready 512 sdl\n");
     std::fflush(stdout);
     serve_plays([&](std::size_t k) { Mix_PlayChannel(-1, chunks.at(k), 0); });
     Mix_CloseAudio();

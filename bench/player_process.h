@@ -18,6 +18,7 @@ class PlayerProcess {
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;
 
+    pid_t pid() const { return m_pid; }
     void send(const std::string& line);
     // The next line it printed, without its newline; nothing at the time limit or its end.
     std::optional<std::string> read_line(std::chrono::milliseconds limit);

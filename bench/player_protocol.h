@@ -14,8 +14,10 @@ namespace zindrav::bench {
 // How bench_sound_server drives a player: after "ready", each line "play K" on stdin starts
 // sound K and is answered with the steady clock, in nanoseconds, read just before the call;
 // "quit" or the end of stdin ends the player.
+// Each answer is flushed at once: stdout is a pipe, and a setvbuf after "ready" was printed came
+// too late to take: on Debian 13 the answers stayed in the buffer until the player ended, and the
+// benchmark counted every sound lost.
 inline void serve_plays(const std::function<void(std::size_t)>& play) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
         unsigned long index = 0;
@@ -25,6 +27,7 @@ inline void serve_plays(const std::function<void(std::size_t)>& play) {
         std::printf("%lld\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::nanoseconds>(start).count()));
+        std::fflush(stdout);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "waiting.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace zindrav::sound_server {
 
@@ -27,11 +29,18 @@ bool succeeded(const CommandResult& result) {
     return result.status && WIFEXITED(*result.status) && WEXITSTATUS(*result.status) == 0;
 }
 
-// Only what the pulse protocol needs, and no cookie: clients of a test server need none.
-constexpr const char* pulseaudio_script =
-    "load-module module-native-protocol-unix auth-anonymous=1\n"
-    "load-module module-null-sink sink_name=cap rate=48000\n"
-    "set-default-sink cap\n";
+// Only what the pulse protocol needs, and no cookie: clients of a test server need none. The
+// pipe sink keeps its own time by the system clock, as a sound card would, rather than by how fast
+// its FIFO is read.
+std::string pulseaudio_script(const std::string& sink_pipe) {
+    const std::string sink =
+        sink_pipe.empty()
+            ? "load-module module-null-sink sink_name=cap rate=48000\n"
+            : "load-module module-pipe-sink sink_name=cap file=" + sink_pipe +
+                  " format=s16le rate=48000 channels=2 use_system_clock_for_timing=yes\n";
+    return "load-module module-native-protocol-unix auth-anonymous=1\n" + sink +
+           "set-default-sink cap\n";
+}
 
 const std::string null_sink_node =
     "{ factory.name=support.null-audio-sink node.name=cap media.class=Audio/Sink "
@@ -49,13 +58,37 @@ void write_session_manager_config(const std::string& config_home) {
     std::ofstream(dir / "80-no-bluetooth.lua") << no_bluetooth_config;
 }
 
+// The sink as a module of the pipewire process itself, which writes each cycle into the FIFO from
+// its data thread. It asks for no latency, so the graph's cycle stays the players' choice; with no
+// card, PipeWire's dummy driver clocks the graph by the system clock.
+std::string pipe_sink_config(const std::string& sink_pipe) {
+    return "context.modules = [\n"
+           "  { name = libpipewire-module-pipe-tunnel\n"
+           "    args = { tunnel.mode = sink pipe.filename = \"" +
+           sink_pipe +
+           "\"\n"
+           "      audio.format = S16LE audio.rate = 48000 audio.channels = 2\n"
+           "      audio.position = [ FL FR ]\n"
+           "      stream.props = { node.name = cap media.class = Audio/Sink } } }\n"
+           "]\n";
+}
+
+// What PulseAudio asks of rtkit for its sinks' threads by default.
+constexpr int pulseaudio_priority = 5;
+
+// The processes that carry the sound: a desktop runs one thread of each real-time.
+bool carries_sound(const std::string& process) {
+    return process == "pipewire" || process == "pipewire-pulse" || process == "pulseaudio";
+}
+
 }  // namespace
 
 const char* name_of(ServerKind kind) {
     return kind == ServerKind::pipewire ? "PipeWire" : "PulseAudio";
 }
 
-SoundServer::SoundServer(ServerKind kind) : m_kind(kind), m_dir("zindrav-sound") {
+SoundServer::SoundServer(ServerKind kind, ServerOptions options)
+    : m_kind(kind), m_options(std::move(options)), m_dir("zindrav-sound") {
     mkdir((runtime_dir() + "/home").c_str(), 0700);
     m_bus = launch("dbus", {"dbus-daemon", "--session", "--nofork", "--nopidfile",
                             "--address=unix:path=" + runtime_dir() + "/bus"});
@@ -102,9 +135,36 @@ void SoundServer::start() {
     } else {
         start_pulseaudio();
     }
+    if (m_options.real_time) make_real_time();
+}
+
+void SoundServer::write_pipe_sink_config() const {
+    const auto dir = std::filesystem::path(runtime_dir()) / "home/.config/pipewire/pipewire.conf.d";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "cap.conf") << pipe_sink_config(m_options.sink_pipe);
+}
+
+// PipeWire's rt module gives its data threads FIFO 88 where the limits let it, as they let root;
+// PulseAudio asks for RR 5 for a sound card's thread and a null sink's, but not for a pipe sink's,
+// which is given the same here.
+void SoundServer::make_real_time() const {
+    for (const ServerThread& t : threads()) {
+        if (t.process == "pulseaudio" && t.thread.name == "pipe-sink" && !t.thread.real_time()) {
+            const sched_param param{pulseaudio_priority};
+            sched_setscheduler(t.thread.tid, SCHED_RR, &param);
+        }
+    }
+    std::map<std::string, bool> real_time;
+    for (const ServerThread& t : threads()) {
+        if (carries_sound(t.process)) real_time[t.process] |= t.thread.real_time();
+    }
+    for (const auto& [process, any] : real_time) {
+        if (!any) throw std::runtime_error(process + " runs no thread real-time:\n" + logs());
+    }
 }
 
 void SoundServer::start_pipewire() {
+    if (!m_options.sink_pipe.empty()) write_pipe_sink_config();
     m_pipewire = launch("pipewire", {"pipewire"});
     if (!wait_until([&] { return exists(runtime_dir() + "/pipewire-0"); }, start_limit)) {
         throw std::runtime_error("pipewire did not start:\n" + logs());
@@ -116,7 +176,7 @@ void SoundServer::start_pipewire() {
 }
 
 void SoundServer::start_pulseaudio() {
-    std::ofstream(runtime_dir() + "/server.pa") << pulseaudio_script;
+    std::ofstream(runtime_dir() + "/server.pa") << pulseaudio_script(m_options.sink_pipe);
     start_pulse_process();
     wait_until_ready(false);
 }
@@ -125,9 +185,15 @@ void SoundServer::start_pulse_process() {
     if (m_kind == ServerKind::pipewire) {
         m_pulse = launch("pipewire-pulse", {"pipewire-pulse"});
     } else {
-        m_pulse =
-            launch("pulseaudio", {"pulseaudio", "-n", "-F", runtime_dir() + "/server.pa",
-                                  "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr"});
+        std::vector<std::string> argv = {"pulseaudio",
+                                         "-n",
+                                         "-F",
+                                         runtime_dir() + "/server.pa",
+                                         "--daemonize=no",
+                                         "--exit-idle-time=-1",
+                                         "--log-target=stderr"};
+        if (m_options.real_time) argv.insert(argv.end(), {"--realtime=yes", "--high-priority=yes"});
+        m_pulse = launch("pulseaudio", argv);
     }
 }
 
@@ -181,6 +247,18 @@ std::vector<Properties> SoundServer::sink_inputs() const {
     const auto listing = run_client({"pactl", "list", "sink-inputs"}, query_limit);
     if (!succeeded(listing)) return {};
     return parse_sink_inputs(listing.output);
+}
+
+std::vector<ServerThread> SoundServer::threads() const {
+    std::vector<ServerThread> all;
+    for (const auto* process : {&m_pipewire, &m_session_manager, &m_pulse}) {
+        if (!*process) continue;
+        const pid_t pid = (*process)->pid();
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+        for (const ThreadSchedule& thread : threads_of(pid)) all.push_back({name, thread});
+    }
+    return all;
 }
 
 CommandResult SoundServer::run_client(const std::vector<std::string>& argv,
