@@ -70,6 +70,8 @@ struct Case {
     const char* variable = nullptr;
     const std::string* (*fixture)(const Fixtures&) = nullptr;
     bool sound_stuck = false;
+    // Spaces typed as a held key repeats them, leaving a backlog of pauses at the close.
+    int held_spaces = 0;
 
     Environment environment(const Fixtures& fixtures) const {
         if (!variable) return {};
@@ -101,6 +103,7 @@ std::vector<Case> cases() {
         {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)", "SDL_JOYSTICK_DEVICE", pipe_path},
         {"sound stuck (server frozen)", nullptr, nullptr, true},
         {"sound and pads stuck", "SDL_JOYSTICK_DEVICE", pipe_path, true},
+        {"a second into a held space's backlog (25 repeats)", nullptr, nullptr, false, 25},
     };
 }
 
@@ -148,8 +151,15 @@ Closing close_once(const std::string& game_path, const XDisplay& display, const 
         x.flush();
         server.freeze();
     }
-    // The pads are starting, or parsing their mappings, by now.
-    std::this_thread::sleep_for(milliseconds(300));
+    for (int i = 0; i < c.held_spaces; ++i) {
+        x.tap(XK_space);
+        x.flush();
+        // The usual auto-repeat, 25 a second.
+        std::this_thread::sleep_for(milliseconds(40));
+    }
+    // The pads are starting, or parsing their mappings, by now; a held space's backlog is a
+    // second into its nested pauses.
+    std::this_thread::sleep_for(milliseconds(c.held_spaces > 0 ? 1000 : 300));
     const auto closed_at = Clock::now();
     x.send_close();
     while (game.alive() && Clock::now() - closed_at < std::chrono::seconds(30))
