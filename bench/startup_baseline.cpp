@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
 #include "drill/control_names.h"
 #include "startup_probe.h"
 #include "window/design_labels.h"
+#include "window/game_style.h"
 #include "window/window_design.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace design = zindrav::design;
 
 // As the game's start-up sets up the application.
 void set_up_like_the_game() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(zindrav::create_game_style());
     QApplication::setPalette(QApplication::style()->standardPalette());
     const QStringList song_faces = {
         QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
