@@ -103,7 +103,7 @@ std::vector<Case> cases() {
         {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)", "SDL_JOYSTICK_DEVICE", pipe_path},
         {"sound stuck (server frozen)", nullptr, nullptr, true},
         {"sound and pads stuck", "SDL_JOYSTICK_DEVICE", pipe_path, true},
-        {"a second into a held space's backlog (25 repeats)", nullptr, nullptr, false, 25},
+        {"held space (25 repeats), a second into its backlog", nullptr, nullptr, false, 25},
     };
 }
 
