@@ -54,6 +54,7 @@ struct Fixtures {
     std::string large_config = dir.path() + "/large";
     std::string oversized_config = dir.path() + "/oversized";
     std::string variable = filler_mappings(variable_size);
+    std::string sdl_pulse = "pulseaudio";
 
     Fixtures() {
         mkfifo(pipe.c_str(), 0600);
@@ -76,6 +77,8 @@ struct Case {
     sound_server::ServerKind server = sound_server::ServerKind::pulseaudio;
     // A sound started just before the close.
     bool sound_playing = false;
+    // Spaces typed as a held key repeats them, leaving a backlog of pauses at the close.
+    int held_spaces = 0;
 
     Environment environment(const Fixtures& fixtures) const {
         if (!variable) return {};
@@ -95,6 +98,7 @@ const std::string* real(const Fixtures& f) { return &f.real_config; }
 const std::string* large_file(const Fixtures& f) { return &f.large_config; }
 const std::string* oversized_file(const Fixtures& f) { return &f.oversized_config; }
 const std::string* variable(const Fixtures& f) { return &f.variable; }
+const std::string* sdl_pulse(const Fixtures& f) { return &f.sdl_pulse; }
 
 std::vector<Case> cases() {
     const char* home = "XDG_CONFIG_HOME";
@@ -111,8 +115,12 @@ std::vector<Case> cases() {
         {"100 KiB SDL_GAMECONTROLLERCONFIG", "SDL_GAMECONTROLLERCONFIG", variable},
         {"SDL_GAMECONTROLLERCONFIG_FILE names a pipe", "SDL_GAMECONTROLLERCONFIG_FILE", pipe_path},
         {"pads stuck (SDL_JOYSTICK_DEVICE names a pipe)", "SDL_JOYSTICK_DEVICE", pipe_path},
-        {"sound stuck (server frozen)", nullptr, nullptr, true},
-        {"sound and pads stuck", "SDL_JOYSTICK_DEVICE", pipe_path, true},
+        {"server frozen, the game's own sound", nullptr, nullptr, true},
+        // SDL's pulse driver waits for good on a frozen server at its close.
+        {"sound stuck (SDL's pulse driver, server frozen)", "SDL_AUDIODRIVER", sdl_pulse, true},
+        {"pads stuck, server frozen", "SDL_JOYSTICK_DEVICE", pipe_path, true},
+        {"held space (25 repeats), a second into its backlog", nullptr, nullptr, false, pulseaudio,
+         false, 25},
     };
 }
 
@@ -166,8 +174,15 @@ Closing close_once(const std::string& game_path, const XDisplay& display, const 
         x.flush();
     }
     if (c.sound_stuck) server.freeze();
-    // The pads are starting, or parsing their mappings, by now.
-    std::this_thread::sleep_for(milliseconds(300));
+    for (int i = 0; i < c.held_spaces; ++i) {
+        x.tap(XK_space);
+        x.flush();
+        // The usual auto-repeat, 25 a second.
+        std::this_thread::sleep_for(milliseconds(40));
+    }
+    // The pads are starting, or parsing their mappings, by now; a held space's backlog is a
+    // second into its nested pauses.
+    std::this_thread::sleep_for(milliseconds(c.held_spaces > 0 ? 1000 : 300));
     const auto closed_at = Clock::now();
     x.send_close();
     while (game.alive() && Clock::now() - closed_at < std::chrono::seconds(30))

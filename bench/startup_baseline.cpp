@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,7 +30,7 @@ const Text hint = {
 const Text verdict = {"仅于此软,送给我最亲爱的伱!嘿嘿..", QRect(152, 79, 200, 16), false};
 
 void set_up_like_the_game() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(QApplication::style()->standardPalette());
     const QStringList song_faces = {
         QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),

@@ -6,7 +6,8 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QStyle>
-#include <QStyleFactory>
+
+#include "window/game_style.h"
 
 namespace zindrav {
 
@@ -22,7 +23,7 @@ QPixmap read_png(const QString& path) {
 }  // namespace
 
 void set_up_application(QApplication& app) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(create_game_style());
     // Fusion's own palette, not the desktop theme's, so the face colour is the same everywhere.
     QApplication::setPalette(QApplication::style()->standardPalette());
     const QStringList song_faces = {

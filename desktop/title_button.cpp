@@ -1,5 +1,7 @@
 #include "desktop/title_button.h"
 
+#include "desktop/title_bar.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
@@ -8,7 +10,7 @@ namespace zindrav {
 
 namespace {
 
-constexpr QSize button_size{34, 26};
+constexpr QSize button_size{34, TitleBar::height_px};
 constexpr int glyph_half = 5;
 const QColor close_red{0xd7, 0x26, 0x2e};
 

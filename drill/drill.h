@@ -29,6 +29,8 @@ class Drill {
   public:
     Drill(const DrillPorts& ports, const Media& media, Flashing flashing = Flashing::on);
 
+    // The first row is dealt in rows.cpp; the other handlers are in key_down.cpp,
+    // marker_and_flash.cpp and bar_focus.cpp.
     void handle_window_created();
     void handle_key_down(std::int32_t key_code, std::int32_t modifier_state);
     void handle_marker_tick();
@@ -40,21 +42,22 @@ class Drill {
     DrillState& state_for_test() { return m_state; }
 
   private:
-    // Rows.
+    // Rows (rows.cpp).
     void deal_row();
     void restore_row();
     void blank_row();
 
-    // First stage of a key press; true when it took the key.
+    // First stage of a key press (arrow_judging.cpp); true when it took the key.
     bool judge_arrow(std::int32_t key_code);
     int first_untyped_box() const;
 
-    // Second stage.
+    // Second stage: a miss (key_down.cpp), or the space judged (space_judging.cpp), then the
+    // streak's rewards (streak_rewards.cpp).
     void judge_or_miss(std::int32_t key_code);
+    void run_miss_steps();
     void judge_space();
     void run_perfect_steps(std::string_view verdict_text);
     void run_poor_steps();
-    void run_miss_steps();
     void play_streak_sound();
     void show_streak_message();
     void apply_speed_up();

@@ -33,6 +33,4 @@ void Drill::handle_flash_tick() {
     m_window.set_background(rules::flash_colours[static_cast<std::size_t>(draw - 1)]);
 }
 
-void Drill::handle_bar_focus() { m_window.set_focus(names::key_sink); }
-
 }  // namespace zindrav

@@ -4,14 +4,6 @@
 
 namespace zindrav {
 
-Drill::Drill(const DrillPorts& ports, const Media& media, Flashing flashing)
-    : m_window(ports.window),
-      m_events(ports.events),
-      m_random(ports.random),
-      m_sound(ports.sound),
-      m_media(media),
-      m_flashing(flashing) {}
-
 void Drill::deal_row() {
     m_random.seed_random();
     for (std::int32_t& code : m_state.arrow_code) code = m_random.random_int(1, arrow_count);

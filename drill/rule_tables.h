@@ -98,6 +98,14 @@ constexpr std::optional<CursorKey> cursor_key(std::int32_t key_code) {
     return std::nullopt;
 }
 
+// The cursor key that types an arrow code; 0 for no arrow.
+constexpr std::int32_t key_for_arrow(std::int32_t arrow_code) {
+    for (const CursorKey& key : cursor_keys) {
+        if (key.arrow_code == arrow_code) return key.key_code;
+    }
+    return 0;
+}
+
 constexpr std::optional<Verdict> verdict_at(std::int32_t position) {
     for (const Verdict& verdict : verdicts) {
         if (position >= verdict.first && position <= verdict.last) return verdict;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include "common/byte_order.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_format.h"
 
@@ -42,17 +43,6 @@ bool side_allowed(int side) { return side >= 1 && side <= max_picture_side; }
 
 bool size_allowed(QSize size) { return side_allowed(size.width()) && side_allowed(size.height()); }
 
-std::uint32_t read_u32_le(ByteView b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint32_t read_u32_be(ByteView b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-           static_cast<std::uint32_t>(b[at + 2]) << 8 | static_cast<std::uint32_t>(b[at + 3]);
-}
-
 // The directory of an icon or cursor gives at most 256 a side, but its first picture may be a
 // PNG, which Qt decodes at whatever size the PNG's own header says.
 bool embedded_png_allowed(ByteView b) {
@@ -65,10 +55,6 @@ bool embedded_png_allowed(ByteView b) {
     const std::uint32_t width = read_u32_be(b, static_cast<std::size_t>(at) + 16);
     const std::uint32_t height = read_u32_be(b, static_cast<std::size_t>(at) + 20);
     return width >= 1 && height >= 1 && width <= max_picture_side && height <= max_picture_side;
-}
-
-std::uint16_t read_u16_le(ByteView b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
 // Qt's size for a GIF is its first frame's, but it decodes onto the whole screen, and a frame

@@ -25,12 +25,8 @@ ByteView resource(const char* path) {
 
 Media built_in_media() {
     Media media;
-    media.unlit_arrow = {resource(":/pictures/up_unlit.jpg"), resource(":/pictures/down_unlit.jpg"),
-                         resource(":/pictures/left_unlit.jpg"),
-                         resource(":/pictures/right_unlit.jpg")};
-    media.lit_arrow = {resource(":/pictures/up_lit.jpg"), resource(":/pictures/down_lit.jpg"),
-                       resource(":/pictures/left_lit.jpg"), resource(":/pictures/right_lit.jpg")};
-    media.blank = resource(":/pictures/blank.jpg");
+    for (const PictureRow& row : picture_manifest)
+        media.picture(row.role) = resource((":/pictures/" + std::string(row.file_name)).c_str());
     for (const SoundRow& row : sound_manifest)
         media.sounds[sound_index(row.role)] =
             resource((":/sounds/" + std::string(row.file_name)).c_str());

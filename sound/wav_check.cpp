@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byte_order.h"
+
 namespace zindrav {
 
 namespace {
@@ -11,25 +13,15 @@ constexpr std::size_t min_file_size = 36;
 constexpr std::size_t chunk_header_size = 8;
 constexpr std::size_t min_format_size = 16;
 
-std::uint32_t read_u32(ByteView b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint16_t read_u16(ByteView b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
 bool has_tag(ByteView b, std::size_t at, const char (&tag)[5]) {
     return std::memcmp(b.data() + at, tag, 4) == 0;
 }
 
 void read_format(ByteView body, WavSound& sound) {
-    sound.format_tag = read_u16(body, 0);
-    sound.channels = read_u16(body, 2);
-    sound.sample_rate = read_u32(body, 4);
-    sound.bits_per_sample = read_u16(body, 14);
+    sound.format_tag = read_u16_le(body, 0);
+    sound.channels = read_u16_le(body, 2);
+    sound.sample_rate = read_u32_le(body, 4);
+    sound.bits_per_sample = read_u16_le(body, 14);
 }
 
 }  // namespace
@@ -40,13 +32,13 @@ std::optional<WavSound> check_wav(ByteView bytes) {
     }
     // The walk ends where the RIFF size says, but never past the bytes we hold.
     const std::uint64_t riff_end =
-        std::min<std::uint64_t>(std::uint64_t{read_u32(bytes, 4)} + 8, bytes.size());
+        std::min<std::uint64_t>(std::uint64_t{read_u32_le(bytes, 4)} + 8, bytes.size());
     WavSound sound;
     bool have_format = false;
     bool have_data = false;
     std::uint64_t at = 12;
     while (!(have_format && have_data) && at + chunk_header_size <= riff_end) {
-        const std::uint64_t body_size = read_u32(bytes, at + 4);
+        const std::uint64_t body_size = read_u32_le(bytes, at + 4);
         const std::uint64_t body_at = at + chunk_header_size;
         // A body that runs past the end is cut to what is there.
         const std::uint64_t body_end = std::min(body_at + body_size, riff_end);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "drill/picture_manifest.h"
 #include "drill/sound_manifest.h"
 #include "pictures/jpeg_decoder.h"
 #include "sound/wav_check.h"
@@ -19,23 +20,37 @@ Bytes asset(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+std::size_t picture_length(PictureRole role) {
+    return asset("pictures/" + std::string(picture_file(role))).size();
+}
+
 TEST(BuiltInPictures, KeepTheLengthRulesThatArrowJudgingNeeds) {
-    const char* unlit[] = {"up_unlit.jpg", "down_unlit.jpg", "left_unlit.jpg", "right_unlit.jpg"};
-    const char* others[] = {"up_lit.jpg", "down_lit.jpg", "left_lit.jpg", "right_lit.jpg",
-                            "blank.jpg"};
     std::set<std::size_t> unlit_lengths;
-    std::set<std::size_t> all_lengths;
-    for (const char* name : unlit) {
-        const std::size_t length = asset("pictures/" + std::string(name)).size();
-        ASSERT_GT(length, 0u) << name;
-        unlit_lengths.insert(length);
-        all_lengths.insert(length);
+    for (const PictureRole role : unlit_arrow_pictures) {
+        ASSERT_GT(picture_length(role), 0u) << picture_file(role);
+        unlit_lengths.insert(picture_length(role));
     }
-    for (const char* name : others)
-        all_lengths.insert(asset("pictures/" + std::string(name)).size());
-    EXPECT_EQ(unlit_lengths.size(), 4u);
-    EXPECT_EQ(unlit_lengths.count(asset("pictures/blank.jpg").size()), 0u);
-    EXPECT_EQ(all_lengths.size(), 9u);
+    std::set<std::size_t> all_lengths;
+    for (const PictureRow& row : picture_manifest) all_lengths.insert(picture_length(row.role));
+    EXPECT_EQ(unlit_lengths.size(), unlit_arrow_pictures.size());
+    EXPECT_EQ(unlit_lengths.count(picture_length(PictureRole::blank)), 0u);
+    EXPECT_EQ(all_lengths.size(), picture_count);
+}
+
+std::set<std::string> files_in(const std::string& folder, const std::string& extension) {
+    std::set<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZINDRAV_ASSETS_DIR) + "/" + folder))
+        if (entry.path().extension() == extension) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A picture left out of the manifest is not built in.
+TEST(BuiltInPictures, AreExactlyTheManifestsFiles) {
+    std::set<std::string> names;
+    for (const PictureRow& row : picture_manifest) names.emplace(row.file_name);
+    EXPECT_EQ(files_in("pictures", ".jpg"), names);
+    EXPECT_EQ(names.size(), picture_count) << "a file named by two rows";
 }
 
 std::set<std::string> manifest_files() {
@@ -46,31 +61,26 @@ std::set<std::string> manifest_files() {
 
 // A sound left out of the manifest is neither built in nor converted at start.
 TEST(BuiltInSounds, AreExactlyTheManifestsFiles) {
-    std::set<std::string> on_disk;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(ZINDRAV_ASSETS_DIR) + "/sounds"))
-        if (entry.path().extension() == ".wav") on_disk.insert(entry.path().filename().string());
-    EXPECT_EQ(on_disk, manifest_files());
+    EXPECT_EQ(files_in("sounds", ".wav"), manifest_files());
     EXPECT_EQ(manifest_files().size(), sound_count) << "a file named by two rows";
 }
 
 TEST(BuiltInSounds, PassTheCheckWithTheirRolesFormats) {
     struct Case {
-        const char* name;
+        SoundRole role;
         std::uint32_t rate;
         std::size_t data_bytes;
     };
     const Case cases[] = {
-        {"hit.wav", 44100, 4128},       {"error.wav", 22050, 97792},
-        {"poor.wav", 22050, 58864},     {"streak1.wav", 22050, 160684},
-        {"streak2.wav", 22050, 168448}, {"streak3.wav", 22050, 150056},
-        {"streak4.wav", 22050, 141616}, {"streak5.wav", 22050, 146944},
+        {SoundRole::hit, 44100, 4128},       {SoundRole::error, 22050, 97792},
+        {SoundRole::poor, 22050, 58864},     {SoundRole::streak1, 22050, 160684},
+        {SoundRole::streak2, 22050, 168448}, {SoundRole::streak3, 22050, 150056},
+        {SoundRole::streak4, 22050, 141616}, {SoundRole::streak5, 22050, 146944},
     };
-    for (const Case& c : cases) EXPECT_EQ(manifest_files().count(c.name), 1u) << c.name;
     for (const SoundRow& row : sound_manifest) {
         const std::string name(row.file_name);
         const auto c = std::find_if(std::begin(cases), std::end(cases),
-                                    [&](const Case& k) { return k.name == name; });
+                                    [&](const Case& k) { return k.role == row.role; });
         ASSERT_NE(c, std::end(cases)) << name << " has no row in this table";
         const Bytes bytes = asset("sounds/" + name);
         const auto sound = check_wav(bytes);
@@ -84,7 +94,8 @@ TEST(BuiltInSounds, PassTheCheckWithTheirRolesFormats) {
 }
 
 TEST(BuiltInSounds, ErrorSoundEndsInExactSilence) {
-    const Bytes bytes = asset("sounds/error.wav");
+    const Bytes bytes =
+        asset("sounds/" + std::string(sound_manifest[sound_index(SoundRole::error)].file_name));
     const auto sound = check_wav(bytes);
     ASSERT_TRUE(sound);
     // About the last 0.42 s (0.415 s at 22050 Hz, stereo 16-bit) is all zeros.

@@ -19,7 +19,7 @@ inline constexpr std::int32_t key_right = keys::right;
 inline constexpr std::int32_t key_space = keys::space;
 
 inline std::int32_t key_for_arrow(std::int32_t arrow_code) {
-    return std::array<std::int32_t, 4>{key_up, key_down, key_left, key_right}[arrow_code - 1];
+    return rules::key_for_arrow(arrow_code);
 }
 
 class DrillTest : public ::testing::Test {

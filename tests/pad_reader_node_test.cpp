@@ -68,6 +68,10 @@ class PadReaderNodeTest : public ::testing::Test {
     }
     void TearDown() override {
         if (m_writer >= 0) close(m_writer);
+        // A hang guard only: the program's own close deadline is measured in bench/.
+        if (m_reader) {
+            EXPECT_TRUE(m_reader->stop(10s));
+        }
         m_reader.reset();
         m_pad.reset();
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -110,8 +114,9 @@ TEST_F(PadReaderNodeTest, APressWhileThePadRestsIsDeliveredWhenItsNodeSpeaks) {
     }
 }
 
+// The paces are a minute long: a stop that waited for one would take that.
 TEST_F(PadReaderNodeTest, StoppingWhileThePadRestsEndsTheWaitAtOnce) {
-    EXPECT_TRUE(m_reader->stop(200ms));
+    EXPECT_TRUE(m_reader->stop(10s));
     EXPECT_EQ(m_reader->open_pads(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drill/picture_manifest.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_decoding.h"
 #include "pictures/picture_format.h"
@@ -19,8 +20,9 @@ Bytes read_file(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-Bytes picture(const char* name) {
-    return read_file(std::string(ZINDRAV_ASSETS_DIR) + "/pictures/" + name);
+Bytes picture(PictureRole role) {
+    return read_file(std::string(ZINDRAV_ASSETS_DIR) + "/pictures/" +
+                     std::string(picture_file(role)));
 }
 
 TEST(PictureFormat, IsRecognisedFromTheFirstSixBytes) {
@@ -43,10 +45,9 @@ TEST(PictureFormat, IsRecognisedFromTheFirstSixBytes) {
 }
 
 TEST(JpegDecoder, DecodesEveryBuiltInPictureTo34By33) {
-    for (const char* name :
-         {"up_unlit.jpg", "down_unlit.jpg", "left_unlit.jpg", "right_unlit.jpg", "up_lit.jpg",
-          "down_lit.jpg", "left_lit.jpg", "right_lit.jpg", "blank.jpg"}) {
-        const auto image = decode_jpeg(picture(name));
+    for (const PictureRow& row : picture_manifest) {
+        const std::string name(row.file_name);
+        const auto image = decode_jpeg(picture(row.role));
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->width, 34) << name;
         EXPECT_EQ(image->height, 33) << name;
@@ -55,7 +56,7 @@ TEST(JpegDecoder, DecodesEveryBuiltInPictureTo34By33) {
 }
 
 TEST(JpegDecoder, BadBytesGiveNoPictureAndNeverEndTheProgram) {
-    const Bytes good = picture("up_unlit.jpg");
+    const Bytes good = picture(PictureRole::up_unlit);
     std::vector<std::pair<std::string, Bytes>> cases = {
         {"empty", {}},
         {"marker only", {0xFF, 0xD8}},
@@ -173,7 +174,7 @@ TEST(PictureDecoding, EveryFormatIsBoundedLikeJpegAndPrintsNothing) {
     const Bytes icon = saved(solid(34, 33), "ICO");
     const Bytes small_png = saved(solid(34, 33), "PNG");
     const std::vector<Case> cases = {
-        {"a built-in JPEG", picture("up_unlit.jpg"), {34, 33}},
+        {"a built-in JPEG", picture(PictureRole::up_unlit), {34, 33}},
         {"BMP", saved(solid(34, 33), "BMP"), {34, 33}},
         {"BMP of 1024 x 1, the largest side", saved(solid(1024, 1), "BMP"), {1024, 1}},
         {"BMP of 1 x 1025", saved(solid(1, 1025), "BMP"), {}},

@@ -43,8 +43,7 @@ QLabel* make_transparent_label(QWidget* parent, const design::Control& control) 
     label->setTextFormat(Qt::PlainText);
     label->setFont(design_font(control, display_text(control.text)));
     QPalette shades = label->palette();
-    const design::Rgb& c = control.text_colour;
-    shades.setColor(QPalette::WindowText, QColor(c.red, c.green, c.blue));
+    shades.setColor(QPalette::WindowText, to_qcolor(control.text_colour));
     label->setPalette(shades);
     label->setAutoFillBackground(false);
     label->setWordWrap(control.word_wrap);

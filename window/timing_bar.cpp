@@ -6,8 +6,9 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionSlider>
+
+#include "window/game_style.h"
 
 namespace zindrav {
 
@@ -19,7 +20,7 @@ namespace {
 // a base of its own a proxy would take the desktop's style (QT_STYLE_OVERRIDE, a platform theme).
 class CachedTickStyle : public QProxyStyle {
   public:
-    CachedTickStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    CachedTickStyle() : QProxyStyle(create_game_style()) {}
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {

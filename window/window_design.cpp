@@ -1,13 +1,14 @@
 #include "window/window_design.h"
 
 #include "drill/control_names.h"
+#include "drill/rule_tables.h"
 
 namespace zindrav::design {
 
 namespace n = zindrav::names;
 
-constexpr Rgb hint_orange{192, 96, 0};
-constexpr Rgb streak_pink{255, 0, 255};
+constexpr std::uint32_t hint_orange = 0x000060C0u;
+constexpr std::uint32_t streak_pink = 0x00FF00FFu;
 constexpr std::uint32_t red = 0x000000FFu;
 
 const Window window{
@@ -70,7 +71,7 @@ const std::array<Control, 18> controls = {{
 // clang-format on
 
 const Slider timing_bar{.minimum = 1,
-                        .maximum = 270,
+                        .maximum = rules::marker_last_position,
                         .position = 255,
                         .tick_frequency = 1,
                         .page_step = 5,

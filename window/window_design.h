@@ -13,13 +13,6 @@ enum class Font { none, system_default, song_16_bold };
 enum class Event { created, key_down, paint, tick, got_focus };
 enum class Handler { window_created, key_down, marker_tick, flash_tick, bar_focus, does_nothing };
 
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
 struct Control {
     std::string_view name;
     Kind kind;
@@ -30,7 +23,7 @@ struct Control {
     int height;
     bool visible;
     std::string_view text = {};
-    Rgb text_colour = {};
+    std::uint32_t text_colour = 0;  // 0x00BBGGRR, as every colour of the design and the drill
     Font font = Font::none;
     bool word_wrap = false;
     std::uint32_t background = default_colour;

@@ -41,6 +41,10 @@ class PadTest : public WindowTest {
         });
     }
     void TearDown() override {
+        // A hang guard only: the program's own close deadline is measured in bench/.
+        if (reader) {
+            EXPECT_TRUE(reader->stop(std::chrono::seconds(10)));
+        }
         reader.reset();
         WindowTest::TearDown();
     }
@@ -325,10 +329,16 @@ TEST_F(PadTest, AStopDuringALargeMappingFileIsPrompt) {
     PadReader::Settings settings;
     settings.mapping_file = path.string();
     prepare_sdl();
+    const auto started = std::chrono::steady_clock::now();
     reader = std::make_unique<PadReader>([](const KeyPress&) {}, settings);
     // Once SDL has started and the parse is under way.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(reader->stop());
+    ASSERT_FALSE(reader->wait_until_running(std::chrono::milliseconds(0))) << "parsed already";
+    // The rest of the parse takes seconds: a stop that waited for it would take longer than the
+    // parse so far, which a loaded machine stretches alike.
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(reader->stop(std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, asked - started);
     std::filesystem::remove(path);
 }
 
@@ -469,8 +479,9 @@ TEST_F(PadTest, StoppingTheReaderIsBoundedAndLeavesTheRestOfSdlAlone) {
     VirtualPad pad(VirtualPad::controller);
     ASSERT_TRUE(pads_open(1));
     pad.detach();
-    // Within its own bound, so that closing the window ends the program at once.
-    EXPECT_TRUE(reader->stop());
+    // A hang guard: how soon it stops, within the program's close deadline, is measured in
+    // bench/close_time.
+    EXPECT_TRUE(reader->stop(std::chrono::seconds(10)));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK), 0u);
     EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

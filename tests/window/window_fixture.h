@@ -9,8 +9,10 @@
 #include <functional>
 
 #include "drill/control_names.h"
+#include "drill/rule_tables.h"
 #include "program/game.h"
 #include "recording_sound.h"
+#include "window/key_codes.h"
 
 namespace zindrav::testing {
 
@@ -55,9 +57,12 @@ class WindowTest : public ::testing::Test {
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(key_sink(), key, modifiers);
     }
+    // The Qt key the window translates to the rules' key for the arrow.
     static Qt::Key key_for_arrow(std::int32_t code) {
-        return std::array<Qt::Key, 4>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
-                                      Qt::Key_Right}[code - 1];
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+            if (virtual_key_code(key, Qt::NoModifier) == rules::key_for_arrow(code)) return key;
+        ADD_FAILURE() << "no cursor key types arrow " << code;
+        return Qt::Key_unknown;
     }
     void type_row() {
         for (int b = 0; b < key_box_count; ++b) press(key_for_arrow(drill.state().arrow_code[b]));

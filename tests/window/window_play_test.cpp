@@ -1,5 +1,6 @@
 #include <QTimer>
 
+#include "drill/rule_tables.h"
 #include "window/colour_value.h"
 #include "window_fixture.h"
 
@@ -102,17 +103,23 @@ TEST_F(WindowTest, AfterACloseDuringAHeldSpaceBacklogNoHandlerPausesAgain) {
         QCoreApplication::postEvent(key_sink(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
                                                               Qt::NoModifier, QString(), i > 0));
     }
+    // One pause as the handlers take it, measured in this run: a loaded machine stretches it as
+    // it stretches theirs.
     QElapsedTimer clock;
     clock.start();
+    layer.sleep_ms(rules::blank_pause_ms);
+    const qint64 one_pause = clock.elapsed();
+    clock.restart();
     layer.process_events();
     ASSERT_TRUE(layer.closed());
     EXPECT_EQ(layer.keys().waiting(), 0u);
-    // The three nested handlers would pause 300 ms each, 900 ms at the least; without the pauses
-    // the whole takes a few milliseconds.
-    EXPECT_LT(clock.elapsed(), 700);
+    // The three nested handlers would pause three times; without the pauses the whole takes a
+    // few milliseconds.
+    EXPECT_LT(clock.elapsed(), 2 * one_pause);
+    // A pause asked after the close returns at once: a minute's would be a hang.
     clock.restart();
-    layer.sleep_ms(2'000);
-    EXPECT_LT(clock.elapsed(), 1'000);
+    layer.sleep_ms(60'000);
+    EXPECT_LT(clock.elapsed(), 10'000);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "window_fixture.h"
 
@@ -16,20 +17,27 @@ struct TickLog {
 };
 
 // Timers never tick early, so a tick that comes before the earliest a restart could give shows
-// the rhythm kept; the margins are half a period each way.
+// the rhythm kept. Counted in ticks of a probe timer rather than in milliseconds: a loaded
+// machine delays both alike.
 TEST_F(WindowTest, RewritingTheCurrentPeriodKeepsTheRhythm) {
     constexpr int period = 600;
+    constexpr int probe_period = period / 30;
     TickLog log(timer("时钟2"));
     layer.set_period("时钟2", period);
     ASSERT_TRUE(wait_until([&] { return log.ticks.size() == 1; }));
     const qint64 first = log.ticks[0];
     ASSERT_TRUE(wait_until([&] { return log.clock.elapsed() >= first + period / 2; }));
     ASSERT_EQ(log.ticks.size(), 1u) << "the next tick came half a period early";
-    const qint64 rewritten_at = log.clock.elapsed();
+    int probe_ticks = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&probe_ticks] { ++probe_ticks; });
+    probe.start(probe_period);
     layer.set_period("时钟2", period);
     ASSERT_TRUE(wait_until([&] { return log.ticks.size() == 2; }));
-    // A restart would put it a full period after the rewrite.
-    EXPECT_LT(log.ticks[1], rewritten_at + period);
+    // Kept, the tick is due half a period (15 probe ticks) after the rewrite at the latest; a
+    // restart would put it a full period (30) after.
+    EXPECT_LT(probe_ticks, 23);
 }
 
 TEST_F(WindowTest, ANewPeriodDelaysTheNextTickByOneFullPeriod) {

@@ -358,14 +358,17 @@ int run_close_while_nested(const Options& options) {
 // game ends once the pause under way when the close came is over, at most 0.3 s later than a
 // normal close. Without that, the three handlers' pauses alone would add 900 ms at the least. The
 // normal close is measured just before each case, in the same run, so that a loaded machine slows
-// both; the bound lies between, with room for the load.
+// both; the bound lies between, with room for the load, which grows with the normal close. The
+// figure itself is bench/close_time's.
 int run_close_after_held_space(const Options& options) {
-    constexpr milliseconds extra_bound{650};
+    constexpr milliseconds pause_under_way{300};
+    constexpr milliseconds least_room{350};
     for (const int presses : {25, 75}) {
         const milliseconds normal = [&] {
             Game game(options.game, {});
             return close_and_expect_clean_exit(game);
         }();
+        const milliseconds extra_bound = pause_under_way + std::max(least_room, normal);
         Game game(options.game, {});
         SoakCounts counts;
         Masher(game.x, counts).held_space(presses);

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
-#include <array>
 
 namespace zindrav::tools {
 
@@ -25,17 +24,14 @@ constexpr QPointF arrow_centre{17.0, 17.5};
 const ArrowStyle unlit{{20, 110, 200}, {120, 180, 235}, {225, 238, 250}, 0.0};
 const ArrowStyle lit{{235, 150, 35}, {250, 220, 70}, {255, 248, 190}, 3.0};
 
-const std::array<KeyPicture, 9> pictures{{
-    {"up_unlit.jpg", &unlit, 0.0},
-    {"down_unlit.jpg", &unlit, 180.0},
-    {"left_unlit.jpg", &unlit, 270.0},
-    {"right_unlit.jpg", &unlit, 90.0},
-    {"up_lit.jpg", &lit, 0.0},
-    {"down_lit.jpg", &lit, 180.0},
-    {"left_lit.jpg", &lit, 270.0},
-    {"right_lit.jpg", &lit, 90.0},
-    {"blank.jpg", nullptr, 0.0},
-}};
+// A recipe for each row of the game's picture manifest.
+const KeyPicture pictures[] = {
+    {PictureRole::up_unlit, &unlit, 0.0},     {PictureRole::down_unlit, &unlit, 180.0},
+    {PictureRole::left_unlit, &unlit, 270.0}, {PictureRole::right_unlit, &unlit, 90.0},
+    {PictureRole::up_lit, &lit, 0.0},         {PictureRole::down_lit, &lit, 180.0},
+    {PictureRole::left_lit, &lit, 270.0},     {PictureRole::right_lit, &lit, 90.0},
+    {PictureRole::blank, nullptr, 0.0},
+};
 
 // Pointing up, centred on the origin; the rounded stroke adds 1 px all round,
 // making the arrow 24 px long.
@@ -106,7 +102,11 @@ void paint_pause_wash(QPainter& painter) {
 
 }  // namespace
 
-std::span<const KeyPicture> key_pictures() { return pictures; }
+const KeyPicture* key_picture(PictureRole role) {
+    for (const KeyPicture& picture : pictures)
+        if (picture.role == role) return &picture;
+    return nullptr;
+}
 
 QImage draw_key_picture(const KeyPicture& picture) {
     QImage image(picture_width, picture_height, QImage::Format_RGB32);

@@ -43,9 +43,15 @@ bool make_directory(const fs::path& dir) {
 bool write_key_pictures(const fs::path& dir) {
     std::vector<QImage> images;
     std::vector<std::string> names;
-    for (const KeyPicture& picture : key_pictures()) {
-        images.push_back(draw_key_picture(picture));
-        names.emplace_back(picture.file_name);
+    for (const PictureRow& row : picture_manifest) {
+        const KeyPicture* picture = key_picture(row.role);
+        if (picture == nullptr) {
+            std::fprintf(stderr, "make_pictures: %.*s is in the manifest but has no recipe\n",
+                         static_cast<int>(row.file_name.size()), row.file_name.data());
+            return false;
+        }
+        images.push_back(draw_key_picture(*picture));
+        names.emplace_back(row.file_name);
     }
     const DistinctResult result = encode_with_distinct_lengths(images, names);
     if (!result.error.empty()) {

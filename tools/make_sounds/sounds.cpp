@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include "drill/sound_manifest.h"
 
 namespace zindrav::tools {
 
@@ -97,7 +100,7 @@ Stereo poor(std::uint32_t rate, std::size_t frames) {
 }
 
 struct Impact {
-    const char* file_name;
+    SoundRole role;
     std::size_t frames;
     double start_hz;  // pitch right at the strike
     double end_hz;    // pitch the body settles to
@@ -111,11 +114,11 @@ struct Impact {
 // does not sound like one sample repeated; the fifth adds a held tone on
 // top to mark the best streak.
 constexpr std::array impacts{
-    Impact{"streak1.wav", 40171, 190.0, 52.0, 1800.0, -2.1, 0x5731, 0.0},
-    Impact{"streak2.wav", 42112, 200.0, 58.0, 1600.0, -2.2, 0x5732, 0.0},
-    Impact{"streak3.wav", 37514, 210.0, 64.0, 2000.0, -2.4, 0x5733, 0.0},
-    Impact{"streak4.wav", 35404, 220.0, 70.0, 1700.0, -2.5, 0x5734, 0.0},
-    Impact{"streak5.wav", 36736, 200.0, 60.0, 1900.0, -2.3, 0x5735, 1120.0},
+    Impact{SoundRole::streak1, 40171, 190.0, 52.0, 1800.0, -2.1, 0x5731, 0.0},
+    Impact{SoundRole::streak2, 42112, 200.0, 58.0, 1600.0, -2.2, 0x5732, 0.0},
+    Impact{SoundRole::streak3, 37514, 210.0, 64.0, 2000.0, -2.4, 0x5733, 0.0},
+    Impact{SoundRole::streak4, 35404, 220.0, 70.0, 1700.0, -2.5, 0x5734, 0.0},
+    Impact{SoundRole::streak5, 36736, 200.0, 60.0, 1900.0, -2.3, 0x5735, 1120.0},
 };
 
 constexpr double impact_hold = 0.45;
@@ -163,7 +166,7 @@ Stereo impact(const Impact& p, std::uint32_t rate) {
 }
 
 struct Effect {
-    const char* file_name;
+    SoundRole role;
     std::uint32_t rate;
     std::size_t frames;
     Stereo (*make)(std::uint32_t rate, std::size_t frames);
@@ -171,15 +174,16 @@ struct Effect {
 };
 
 constexpr std::array effects{
-    Effect{"hit.wav", 44100, 1032, hit, false},
-    Effect{"error.wav", 22050, 24448, error, false},
-    Effect{"poor.wav", 22050, 14716, poor, true},
+    Effect{SoundRole::hit, 44100, 1032, hit, false},
+    Effect{SoundRole::error, 22050, 24448, error, false},
+    Effect{SoundRole::poor, 22050, 14716, poor, true},
 };
 
 constexpr std::uint32_t impact_rate = 22050;
 
-Sound finish(const char* name, std::uint32_t rate, Stereo&& s, bool loop) {
-    return Sound{name, rate, std::move(s.left), std::move(s.right), loop};
+Sound finish(SoundRole role, std::uint32_t rate, Stereo&& s, bool loop) {
+    return Sound{std::string(sound_manifest[sound_index(role)].file_name), rate, std::move(s.left),
+                 std::move(s.right), loop};
 }
 
 }  // namespace
@@ -187,9 +191,9 @@ Sound finish(const char* name, std::uint32_t rate, Stereo&& s, bool loop) {
 std::vector<Sound> make_all_sounds() {
     std::vector<Sound> sounds;
     for (const Effect& e : effects)
-        sounds.push_back(finish(e.file_name, e.rate, e.make(e.rate, e.frames), e.has_loop_record));
+        sounds.push_back(finish(e.role, e.rate, e.make(e.rate, e.frames), e.has_loop_record));
     for (const Impact& p : impacts)
-        sounds.push_back(finish(p.file_name, impact_rate, impact(p, impact_rate), true));
+        sounds.push_back(finish(p.role, impact_rate, impact(p, impact_rate), true));
     return sounds;
 }
 
