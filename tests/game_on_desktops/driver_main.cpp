@@ -1,15 +1,15 @@
 // Drives the real game window through X11 and XTest: a long soak of mashed keys and clicks, and
 // closes at awkward moments. Run under Xvfb; every wait is bounded and the program stops by
 // itself. Exit status 0 when the game survived and behaved.
-//   zindrav_x11_driver soak GAME [--key-events N] [--rss-growth-mib N]
-//   zindrav_x11_driver close-in-pause | close-while-nested | close-while-sounding |
+//   zindrav_desktop_driver soak GAME [--key-events N] [--rss-growth-mib N]
+//   zindrav_desktop_driver close-in-pause | close-while-nested | close-while-sounding |
 //                      close-after-held-space GAME
-//   zindrav_x11_driver display-killed GAME --x-server XVFB
-//   zindrav_x11_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
-//   zindrav_x11_driver no-wayland GAME
-//   zindrav_x11_driver wayland STATES_GAME --compositor WESTON
-//   zindrav_x11_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
-//   zindrav_x11_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
+//   zindrav_desktop_driver display-killed GAME --x-server XVFB
+//   zindrav_desktop_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
+//   zindrav_desktop_driver no-wayland GAME
+//   zindrav_desktop_driver wayland STATES_GAME --compositor WESTON
+//   zindrav_desktop_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
+//   zindrav_desktop_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
 // The wayland mode needs no X display: it starts a headless weston and runs a game program that
 // makes its own window requests (window_states_game); mutter-wayland does the same under a
 // headless mutter in a GNOME session's variables; window-states runs that program under an X
@@ -763,7 +763,7 @@ int run_mutter_wayland(const Options& options) {
 }
 
 Options parse(int argc, char** argv) {
-    if (argc < 3) throw std::invalid_argument("usage: zindrav_x11_driver MODE GAME [options]");
+    if (argc < 3) throw std::invalid_argument("usage: zindrav_desktop_driver MODE GAME [options]");
     Options options;
     options.mode = argv[1];
     options.game = argv[2];
