@@ -48,7 +48,6 @@ void stop_audio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 }  // namespace
 
 std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity) {
-    set_stream_environment(identity);
     return {{SDL_HINT_APP_NAME, identity.app_name},
             {SDL_HINT_AUDIO_DEVICE_APP_NAME, identity.app_name},
             {SDL_HINT_AUDIO_DEVICE_STREAM_NAME, identity.stream_name},

@@ -34,8 +34,8 @@ class SdlSink final : public AudioSink {
     DeviceFeed& m_feed;
 };
 
-// The hints that name the stream to the sound server, for prepare_sdl(); also hands libpulse what
-// SDL does not pass on. Call before the first open, while no other thread reads the environment.
+// The hints that name the stream to the sound server, for prepare_sdl(). What SDL does not pass on
+// goes through the environment: see set_stream_environment().
 std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity);
 // True when PULSE_SERVER names a local socket that is not there (yet). Never waits.
 bool named_sound_server_missing();

@@ -23,6 +23,7 @@
 #include "sound/pipewire_sink.h"
 #include "sound/sdl_sink.h"
 #include "sound/sound_output.h"
+#include "sound/stream_identity.h"
 #include "sound_server.h"
 #include "waiting.h"
 
@@ -42,7 +43,8 @@ void use_server(const SoundServer& server) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
-// With SDL set up as the device module sets it up, with the stream's names.
+// With the environment set as the program sets it, and SDL as the device module sets it up, with
+// the stream's names.
 SoundOutput::Settings settings_with_identity() {
     SoundOutput::Settings settings;
     settings.frequency = 22050;
@@ -50,6 +52,7 @@ SoundOutput::Settings settings_with_identity() {
                          .icon_name = "",
                          .stream_name = "test sounds",
                          .role = "game"};
+    set_stream_environment(settings.identity);
     prepare_sdl(sound_stream_hints(settings.identity));
     return settings;
 }

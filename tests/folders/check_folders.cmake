@@ -1,8 +1,8 @@
 # Fails when a source includes a header of a folder that its own folder may not use: the
-# program's rooms, each allowed only the rooms below it.
-#   cmake -DROOT=<source dir> -P check_layers.cmake
+# program's folders, each allowed only the folders below it.
+#   cmake -DROOT=<source dir> -P check_folders.cmake
 cmake_minimum_required(VERSION 3.25)
-set(rooms common drill pictures sound input devices window desktop program)
+set(folders common drill pictures sound input devices window desktop program)
 set(may_use_common "")
 set(may_use_drill common)
 set(may_use_pictures common)
@@ -14,19 +14,19 @@ set(may_use_desktop common drill window)
 set(may_use_program common drill pictures sound input devices window desktop)
 
 set(faults 0)
-foreach(room ${rooms})
-  file(GLOB sources RELATIVE ${ROOT} ${ROOT}/${room}/*.h ${ROOT}/${room}/*.cpp)
+foreach(folder ${folders})
+  file(GLOB sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${ROOT}/${source} includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" used ${line})
-      if(used STREQUAL room OR NOT used IN_LIST rooms OR used IN_LIST may_use_${room})
+      if(used STREQUAL folder OR NOT used IN_LIST folders OR used IN_LIST may_use_${folder})
         continue()
       endif()
-      message("${source}: ${line}: ${room}/ may not use ${used}/")
+      message("${source}: ${line}: ${folder}/ may not use ${used}/")
       math(EXPR faults "${faults} + 1")
     endforeach()
-    # Every header of the rooms is reached by its folder's name.
+    # Every header of the folders is reached by its folder's name.
     file(STRINGS ${ROOT}/${source} bare REGEX "^#include \"[a-z_]+\\.h\"")
     foreach(line ${bare})
       message("${source}: ${line}: name the header's folder")
@@ -35,7 +35,7 @@ foreach(room ${rooms})
   endforeach()
 endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} includes against the rooms' order")
+  message(FATAL_ERROR "${faults} includes against the folders' order")
 endif()
-list(LENGTH rooms count)
-message("the includes of ${count} rooms point only down")
+list(LENGTH folders count)
+message("the includes of ${count} folders point only down")

@@ -1,0 +1,118 @@
+#include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace zindrav::x11 {
+
+std::optional<BoxLook> wait_settled(Game& game, milliseconds steady, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    std::optional<BoxLook> last;
+    auto since = Clock::now();
+    while (Clock::now() < deadline) {
+        game.expect_alive();
+        const auto look = game.x.box1();
+        if (look != last) {
+            last = look;
+            since = Clock::now();
+        } else if (look && *look != BoxLook::blank && Clock::now() - since >= steady) {
+            return look;
+        }
+        pause_for(milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+bool wait_for_look(Game& game, BoxLook wanted, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        game.expect_alive();
+        if (game.x.box1() == wanted) return true;
+        pause_for(milliseconds(20));
+    }
+    return false;
+}
+
+Game::Game(const std::string& program, const GameProcess::Environment& env, double scale,
+           const std::vector<std::string>& removed)
+    : process(program, env, {}, removed) {
+    x.set_scale(scale);
+    expect(x.attach(title_prefix, process.pid(), start_limit),
+           "no viewable window titled \"" + title_prefix + "...\" appeared; output:\n" +
+               process.output());
+    const auto look = wait_settled(*this, milliseconds(500), start_limit);
+    expect(look == BoxLook::unlit, "the first row never showed an unlit box 1");
+}
+
+std::string without_disk_audio_notice(std::string output) {
+    for (const std::string line : {"CRITICAL: You are using the SDL disk i/o audio driver!\n",
+                                   "CRITICAL:  Writing to file ["}) {
+        const auto at = output.find(line);
+        if (at == std::string::npos) continue;
+        const auto end = output.find('\n', at);
+        output.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return output;
+}
+
+milliseconds close_and_expect_clean_exit(Game& game,
+                                         const std::function<std::string(std::string)>& filter) {
+    const auto closed_at = Clock::now();
+    game.x.send_close();
+    const auto status = game.process.wait_for_exit(exit_limit);
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - closed_at);
+    if (!status) {
+        game.process.kill_now();
+        throw Failure("the game did not end within 60 s of the close; output:\n" +
+                      game.process.output());
+    }
+    const std::string output = filter ? filter(game.process.output()) : game.process.output();
+    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+           "the game " + describe_status(*status) + "; output:\n" + game.process.output());
+    expect(output.empty(), "the game printed:\n" + output);
+    return took;
+}
+
+void expect_an_arrow_lights_box1(Game& game) {
+    for (unsigned long key : {XK_Up, XK_Down, XK_Left, XK_Right}) {
+        game.x.tap(key);
+        game.x.flush();
+        if (wait_for_look(game, BoxLook::lit, milliseconds(3000))) return;
+        expect(game.x.box1() == BoxLook::unlit,
+               "box 1 neither lit nor stayed unlit after a cursor key");
+    }
+    throw Failure("none of the four cursor keys lit box 1");
+}
+
+bool wait_for_file(const std::string& path, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        pause_for(milliseconds(20));
+    }
+    return false;
+}
+
+void expect_states_game_passes(const Options& options, const GameProcess::Environment& env,
+                               GameProcess& server, std::vector<std::string> removed) {
+    // Who draws the title bar is the game's choice here, not the user's.
+    removed.push_back("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+    GameProcess game(options.game, env, {}, removed);
+    const auto status = game.wait_for_exit(milliseconds(120'000));
+    if (!status) game.kill_now();
+    std::fputs(game.output().c_str(), stdout);
+    expect(status.has_value(), "the game did not end within 120 s");
+    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+           "the game " + describe_status(*status) + "; window system output:\n" + server.output());
+    expect(server.alive(), "the window system died");
+}
+
+}  // namespace zindrav::x11
