@@ -209,8 +209,15 @@ void SoundServer::wait_until_ready(bool make_sink) {
     if (!wait_until([&] { return sink_exists(); }, start_limit)) {
         throw std::runtime_error("the null sink never appeared:\n" + logs());
     }
-    const auto set = run_client({"pactl", "set-default-sink", sink_name}, query_limit);
-    if (!succeeded(set)) {
+    // PipeWire takes the default from WirePlumber's metadata, which may come up after the sink
+    // on a busy machine: until then pipewire-pulse answers "Not supported".
+    CommandResult set;
+    if (!wait_until(
+            [&] {
+                set = run_client({"pactl", "set-default-sink", sink_name}, query_limit);
+                return succeeded(set);
+            },
+            start_limit)) {
         throw std::runtime_error("pactl set-default-sink failed:\n" + set.output + logs());
     }
 }
