@@ -13,7 +13,7 @@ namespace {
 const std::string socket_name = "zindrav-bench";
 
 bool is_socket(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 

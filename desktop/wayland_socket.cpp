@@ -32,7 +32,7 @@ std::optional<std::string> probe_socket_path(const WaylandVariables& variables) 
 }
 
 bool is_socket(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
