@@ -10,6 +10,7 @@
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
 #include "program/built_in_media.h"
+#include "program/exit_guard.h"
 #include "program/first_frame.h"
 #include "program/pad_delivery.h"
 #include "sound/device_rate.h"
@@ -17,6 +18,10 @@
 namespace zindrav {
 
 namespace {
+
+// How long the window's teardown may take past the stop deadline before the program ends anyway:
+// far more than a sanitized build on a busy machine takes, far less than a player waits.
+constexpr std::chrono::seconds teardown_limit{5};
 
 DeviceSetup device_setup(const Media& media) {
     const std::vector<ByteView> sounds = all_sounds(media);
@@ -56,6 +61,8 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
     LatePlayer player(devices);
     int status = 0;
     std::chrono::steady_clock::time_point closing_deadline;
+    // Declared before the application, so that it still watches while the application goes.
+    ExitGuard exit_guard;
     choose_platform(argc, argv);
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
@@ -80,6 +87,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
         // pads and the sound stop while it is.
         closing_deadline = std::chrono::steady_clock::now() + stop_limit;
         devices.ask_to_stop();
+        exit_guard.arm(closing_deadline + teardown_limit, status);
     }
     // The window is gone; every sound still playing stops. A stalled sound server may hold SDL's
     // audio thread, and a hanging device the pads' thread, for as long as they like: there is
