@@ -12,7 +12,7 @@ struct SinkOpeningWait {
     std::chrono::milliseconds limit{2000};
     std::function<bool(std::chrono::milliseconds)> pause;
 
-    // Looks at ready() every few milliseconds until it is no longer undecided. True when it
+    // Looks at decided() every few milliseconds until it says yes or no. True when it
     // came out ready; false on failure, the limit or a stop.
     template <typename Decided>
     bool until(Decided decided) const {
