@@ -34,10 +34,17 @@ TitleBar::TitleBar(QWidget* window)
     connect(m_minimise, &QAbstractButton::clicked, window, &QWidget::showMinimized);
     connect(m_close, &QAbstractButton::clicked, window, &QWidget::close);
     setFixedHeight(height_px);
+}
+
+// Done at the first paint, as the labels do theirs: measuring loads the font, which would hold
+// back the window's map.
+void TitleBar::fit_caption_font() {
+    if (m_font_fitted) return;
+    m_font_fitted = true;
     // The desktop's font, unless its lines are taller than the bar holds (a theme's 24 pt); the
     // caption is elided to the bar's width, never wrapped.
     const QFontInfo desktop(font());
-    setFont(fitted_font(font(), desktop.pixelSize(), window->windowTitle(),
+    setFont(fitted_font(font(), desktop.pixelSize(), window()->windowTitle(),
                         QSize(QWIDGETSIZE_MAX, height_px - 2 * caption_margin), false));
 }
 
@@ -62,6 +69,7 @@ QString TitleBar::shown_caption() const {
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {
+    fit_caption_font();
     // The application's palette, not the window's: the game recolours its window's background.
     const QPalette shades = QApplication::palette();
     const QColor face = shades.color(QPalette::Window);

@@ -31,6 +31,9 @@ class TitleBar : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    void fit_caption_font();
+
+    bool m_font_fitted = false;
     TitleButton* m_minimise;
     TitleButton* m_close;
     QMenu* m_menu;

@@ -3,22 +3,33 @@
 #include <QApplication>
 
 #include "window/colour_value.h"
+#include "window/fitted_label.h"
 #include "window/label_font.h"
 
 namespace zindrav {
 
 namespace {
 
-QFont design_font(const design::Control& control, const QString& text) {
-    if (control.font != design::Font::song_16_bold) {
-        return label_font(QApplication::font(), text, QSize(control.width, control.height),
-                          control.word_wrap);
-    }
-    // "宋体" is mapped to an installed Song face at start-up.
+// "宋体" is mapped to an installed Song face at start-up.
+QFont song_font() {
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(16);
     song.setBold(true);
     return song;
+}
+
+// The streak label keeps its own face; the others take the desktop's, fitted to the design's
+// text in their boxes.
+QLabel* make_text_label(QWidget* parent, const design::Control& control) {
+    if (control.font != design::Font::song_16_bold) {
+        return new FittedLabel(parent, [&control] {
+            return label_font(QApplication::font(), display_text(control.text),
+                              QSize(control.width, control.height), control.word_wrap);
+        });
+    }
+    auto* label = new QLabel(parent);
+    label->setFont(song_font());
+    return label;
 }
 
 }  // namespace
@@ -39,9 +50,8 @@ QLabel* make_plain_label(QWidget* parent, const design::Control& control) {
 }
 
 QLabel* make_transparent_label(QWidget* parent, const design::Control& control) {
-    auto* label = new QLabel(parent);
+    QLabel* label = make_text_label(parent, control);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(design_font(control, display_text(control.text)));
     QPalette shades = label->palette();
     shades.setColor(QPalette::WindowText, to_qcolor(control.text_colour));
     label->setPalette(shades);

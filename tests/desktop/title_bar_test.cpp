@@ -268,7 +268,8 @@ TEST(TitleBarFont, CaptionKeepsTheDesktopsSizeWhereTheBarHoldsIt) {
         RecordingSound sound;
         Game game(sound);
         game.frame().show_title_bar();
-        const TitleBar* bar = title_bar_of(game.window());
+        TitleBar* bar = title_bar_of(game.window());
+        bar->grab();  // its font is fitted when it is first painted
         const QFontMetrics metrics = bar->fontMetrics();
         EXPECT_LE(metrics.height(), TitleBar::height_px - 2) << points << " pt";
         if (QFontMetrics(QApplication::font()).height() <= TitleBar::height_px - 6) {

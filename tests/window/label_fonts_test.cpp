@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "drill/rule_tables.h"
+#include "window/fitted_label.h"
 #include "window/label_font.h"
 #include "window_fixture.h"
 
@@ -154,6 +155,28 @@ INSTANTIATE_TEST_SUITE_P(Desktops, LabelFontsTest, ::testing::ValuesIn(desktop_f
                              std::erase(name, ' ');
                              return name + "_" + std::to_string(info.param.points) + "pt";
                          });
+
+// The first paint is already in the fitted font: no frame in the desktop's size comes first.
+TEST(FittedLabel, FirstPaintIsInTheFittedFont) {
+    const QFont large(QApplication::font().family(), 24);
+    const QString text = QStringLiteral(
+        "直接开始按键,按完后按空格键,自动重新创建按键!\n"
+        "   完美的越多。惊喜越多哦！！！嘿嘿·~");
+    const QSize box(312, 32);
+    const QFont fitted = label_font(large, text, box, true);
+    ASSERT_LT(QFontInfo(fitted).pixelSize(), QFontInfo(large).pixelSize());
+    FittedLabel lazy(nullptr, [&] { return fitted; });
+    QLabel eager;
+    lazy.setFont(large);
+    eager.setFont(fitted);
+    for (QLabel* l : {static_cast<QLabel*>(&lazy), &eager}) {
+        l->setWordWrap(true);
+        l->setText(text);
+        l->resize(box);
+    }
+    EXPECT_EQ(drawn(lazy, 1), drawn(eager, 1));
+    EXPECT_EQ(QFontInfo(lazy.font()).pixelSize(), QFontInfo(fitted).pixelSize());
+}
 
 }  // namespace
 }  // namespace zindrav::testing

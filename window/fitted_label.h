@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include <QFont>
+#include <QLabel>
+
+namespace zindrav {
+
+// A label whose font is fitted to its box when it is first painted rather than when it is made.
+// Fitting measures the text, which loads the font files; done at the first paint, that happens
+// after the window is mapped, as it does for any plain label, instead of holding the map back.
+class FittedLabel : public QLabel {
+  public:
+    FittedLabel(QWidget* parent, std::function<QFont()> fit);
+
+    // Fits now if that has not been done yet; the first paint calls it.
+    void fit_font();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::function<QFont()> m_fit;
+};
+
+}  // namespace zindrav
