@@ -165,6 +165,10 @@ void SoundServer::make_real_time() const {
 
 void SoundServer::start_pipewire() {
     if (!m_options.sink_pipe.empty()) write_pipe_sink_config();
+    // A killed daemon leaves its sockets behind: waited for, they would let WirePlumber start
+    // before the new daemon listens, fail to connect and quit, and no default sink would be set.
+    for (const char* socket : {"/pipewire-0", "/pipewire-0-manager"})
+        std::filesystem::remove(runtime_dir() + socket);
     m_pipewire = launch("pipewire", {"pipewire"});
     if (!wait_until([&] { return exists(runtime_dir() + "/pipewire-0"); }, start_limit)) {
         throw std::runtime_error("pipewire did not start:\n" + logs());
