@@ -5,7 +5,6 @@
 
 #include "desktop/application_setup.h"
 #include "desktop/decoration_choice.h"
-#include "desktop/font_preload.h"
 #include "desktop/platform_choice.h"
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
@@ -53,7 +52,6 @@ class LatePlayer final : public SoundPlayer {
 
 int run_game(int& argc, char** argv, const StartHook& before_start,
              const OptionReader& read_options) {
-    FontPreload fonts;
     // Sounds and pads are loaded once the window is on screen; until then sounds are dropped.
     // Read once, for the devices and the game both.
     const Media media = built_in_media();
@@ -70,7 +68,6 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
         std::optional<PlayOptions> options = PlayOptions{};
         if (read_options) options = read_options(argc, argv);
         if (!options) return usage_status;
-        fonts.wait();
         set_up_application(app);
         Game game({.sound = player, .flashing = options->flashing, .media = &media});
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
