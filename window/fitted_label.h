@@ -14,13 +14,11 @@ class FittedLabel : public QLabel {
   public:
     FittedLabel(QWidget* parent, std::function<QFont()> fit);
 
-    // Fits now if that has not been done yet; the first paint calls it.
-    void fit_font();
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Empty once the font is fitted.
     std::function<QFont()> m_fit;
 };
 
