@@ -214,6 +214,7 @@ void measure(const Options& options) {
             for (const auto& [name, value] : server.client_environment())
                 desktop.env.emplace_back(name, value);
             measure_start(options, desktop, rows);
+            measure_session(options, desktop, options.session_seconds, false, rows);
         }
     }
     if (wanted(options, "weston")) {
