@@ -1,8 +1,7 @@
-// The module that holds everything that needs SDL; see device_parts.h.
-#include "common/sdl_setup.h"
+// The device module: the sound output and the pads' watch, with no backend's library of its own;
+// each backend comes from a module of its own once it is tried. See device_parts.h.
 #include "devices/device_parts.h"
-#include "input/pad_reader.h"
-#include "sound/sdl_sink.h"
+#include "devices/late_pads.h"
 #include "sound/sound_output.h"
 
 namespace zindrav {
@@ -16,25 +15,10 @@ SoundOutput::Settings sound_settings(const DeviceSetup& setup) {
     return settings;
 }
 
-PadReader::Settings pad_settings(const DeviceSetup& setup) {
-    PadReader::Settings settings;
-    settings.mapping_file = setup.pad_mapping_file;
-    return settings;
-}
-
-// Set up before either part starts its thread: see prepare_sdl().
-struct PreparedSdl {
-    explicit PreparedSdl(const StreamIdentity& identity) {
-        prepare_sdl(sound_stream_hints(identity));
-    }
-};
-
-class SdlDeviceParts final : public DeviceParts {
+class LoadedDeviceParts final : public DeviceParts {
   public:
-    explicit SdlDeviceParts(const DeviceSetup& setup)
-        : m_prepared(setup.identity),
-          m_sound(setup.sounds, sound_settings(setup)),
-          m_pads(setup.presses, pad_settings(setup)) {}
+    explicit LoadedDeviceParts(const DeviceSetup& setup)
+        : m_sound(setup.sounds, sound_settings(setup)), m_pads(setup) {}
 
     void play(ByteView wav) override { m_sound.play(wav); }
     void ask_to_stop() override {
@@ -47,9 +31,8 @@ class SdlDeviceParts final : public DeviceParts {
     }
 
   private:
-    PreparedSdl m_prepared;
     SoundOutput m_sound;
-    PadReader m_pads;
+    LatePads m_pads;
 };
 
 }  // namespace
@@ -57,5 +40,5 @@ class SdlDeviceParts final : public DeviceParts {
 
 extern "C" __attribute__((visibility("default"))) zindrav::DeviceParts* zindrav_start_device_parts(
     const zindrav::DeviceSetup& setup) {
-    return new zindrav::SdlDeviceParts(setup);
+    return new zindrav::LoadedDeviceParts(setup);
 }

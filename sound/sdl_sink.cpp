@@ -1,13 +1,10 @@
 #include "sound/sdl_sink.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <SDL.h>
 
@@ -43,7 +40,12 @@ void keep_alsa_quiet() {
 // for it. The hints it reads were set before any thread started.
 bool start_audio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
 
-void stop_audio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+// SDL frees its per-thread data (its error text) only for threads it made itself, and the thread
+// that opens and closes the sink is the output's own.
+void stop_audio() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_TLSCleanup();
+}
 
 }  // namespace
 
@@ -56,7 +58,10 @@ std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity) {
 
 std::unique_ptr<SdlSink> SdlSink::open(const SinkRequest& request, DeviceFeed& feed) {
     keep_alsa_quiet();
-    if (!start_audio()) return nullptr;
+    if (!start_audio()) {
+        SDL_TLSCleanup();
+        return nullptr;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = request.frequency;
     wanted.format = AUDIO_S16SYS;
@@ -87,21 +92,5 @@ SdlSink::~SdlSink() {
 }
 
 bool SdlSink::lost() const { return SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
-
-bool named_sound_server_missing() {
-    const char* server = std::getenv("PULSE_SERVER");
-    if (!server) return false;
-    const std::string_view given(server);
-    // Only a local socket can be looked for without waiting on anything.
-    if (!given.starts_with("unix:")) return false;
-    const std::string socket(given.substr(5));
-    struct stat info = {};
-    return stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode);
-}
-
-bool sdl_driver_named() {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    return driver && *driver;
-}
 
 }  // namespace zindrav

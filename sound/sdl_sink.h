@@ -37,9 +37,5 @@ class SdlSink final : public AudioSink {
 // The hints that name the stream to the sound server, for prepare_sdl(). What SDL does not pass on
 // goes through the environment: see set_stream_environment().
 std::vector<SdlHint> sound_stream_hints(const StreamIdentity& identity);
-// True when PULSE_SERVER names a local socket that is not there (yet). Never waits.
-bool named_sound_server_missing();
-// True when SDL_AUDIODRIVER names one of SDL's drivers: the player or a test asked for SDL.
-bool sdl_driver_named();
 
 }  // namespace zindrav

@@ -6,8 +6,6 @@
 
 #include <malloc.h>
 
-#include <SDL.h>
-
 #include "sound/sink_choice.h"
 #include "sound/sound_conversion.h"
 
@@ -91,10 +89,7 @@ void SoundOutput::Shared::run() {
         }
         stop.wait_for_stop(open ? settings.watch_interval : settings.retry_interval);
     }
-    // Only the audio subsystem is this thread's: another part of the program may still use SDL.
     close_device();
-    // SDL frees its per-thread data (its error text) only for threads it made itself.
-    SDL_TLSCleanup();
     stop.mark_finished();
 }
 

@@ -45,8 +45,8 @@ class SoundOutput {
 
     // Starts opening the device; the given sounds (see preload) are converted once it is open.
     // The bytes must outlive the output: a sound already in the device's format is played from
-    // them. prepare_sdl() must have been called, with sound_stream_hints() of the identity,
-    // and set_stream_environment() with it.
+    // them. set_stream_environment() must have been called with the identity, and, where SDL's
+    // sink is linked in (sound/linked_sinks.cpp), prepare_sdl() with its sound_stream_hints().
     explicit SoundOutput(std::vector<ByteView> preloads = {});
     SoundOutput(std::vector<ByteView> preloads, Settings settings);
     // Stops as stop() does with its default limit.

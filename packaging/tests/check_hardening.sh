@@ -11,8 +11,8 @@ rm -rf "$root"
 dpkg-deb -x "${debs[0]}" "$root"
 
 program=$root/usr/games/zindrav
-module=$(find "$root/usr/lib" -name zindrav_devices.so)
-[ -n "$module" ] || { echo "FAIL: no module in the package"; exit 1; }
+mapfile -t modules < <(find "$root/usr/lib" -name 'zindrav_*.so')
+[ ${#modules[@]} -eq 4 ] || { echo "FAIL: expected four modules in the package, found ${#modules[@]}"; exit 1; }
 
 # Control-flow protection only survives linking when the C library's start files carry it too,
 # which Debian 12's do not.
@@ -24,10 +24,12 @@ options=$(hardening-check --help 2>&1 || true)
 if [ "$(uname -m)" != aarch64 ] && grep -q -- --nobranchprotection <<<"$options"; then
   relaxed+=(--nobranchprotection)
 fi
-# Every call the module could have fortified has a size the compiler already proved, so it has
-# no fortified call to show; the flag itself is checked on the program.
+# Every call the modules could have fortified has a size the compiler already proved, so they
+# have no fortified call to show; the flag itself is checked on the program.
 hardening-check "${relaxed[@]}" "$program"
-hardening-check "${relaxed[@]}" --nofortify "$module"
+for module in "${modules[@]}"; do
+  hardening-check "${relaxed[@]}" --nofortify "$module"
+done
 # Each protection named positively, so that a tool that reports nothing cannot pass.
 report=$(hardening-check "$program" || true)
 for line in "Position Independent Executable: yes" "Stack protected: yes" \
