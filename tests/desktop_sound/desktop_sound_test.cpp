@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -461,6 +462,33 @@ TEST_P(DesktopSound, StreamNamesItself) {
     EXPECT_NE(media_name, "");
     // SDL's own name, which says nothing.
     EXPECT_NE(media_name, "Audio Stream");
+    expect_clean_exit(close_game(*game));
+}
+
+// The libraries mapped into a running process.
+std::string mapped_files(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    return {std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+}
+
+// A player without a pad loads the library of the server that plays and nothing of the others:
+// on PipeWire neither PulseAudio's client (with its codecs) nor SDL (with ALSA and PulseAudio's
+// client again).
+TEST_P(DesktopSound, LoadsTheLibraryOfTheServerInUseAlone) {
+    SoundServer server(GetParam());
+    server.start();
+    auto game = start_attached_game(server);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game_stream(server, game->process.pid(), stream_limit))
+        << "the game has no stream in the server";
+    const std::string maps = mapped_files(game->process.pid());
+    const bool pipewire = GetParam() == ServerKind::pipewire;
+    const std::string own = pipewire ? "/libpipewire-0.3.so" : "/libpulse.so";
+    EXPECT_NE(maps.find(own), std::string::npos) << own << " is not loaded";
+    if (pipewire) {
+        for (const char* other : {"/libpulse.so", "/libSDL2-2.0.so"})
+            EXPECT_EQ(maps.find(other), std::string::npos) << other << " is loaded";
+    }
     expect_clean_exit(close_game(*game));
 }
 
