@@ -6,6 +6,9 @@
 
 namespace zindrav {
 
+// SDL 2's library, for those who load it only when it is needed.
+inline constexpr const char* sdl_library = "libSDL2-2.0.so.0";
+
 struct SdlHint {
     const char* name;
     std::string value;  // an empty value is left to SDL

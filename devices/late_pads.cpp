@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include "common/sdl_setup.h"
 #include "common/worker_stop.h"
 #include "devices/backend_entries.h"
 #include "devices/backend_modules.h"
@@ -25,7 +26,7 @@ constexpr auto settle_time = 500ms;
 constexpr auto recheck_pace = 2s;
 
 bool sdl_in_process() {
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* sdl = dlopen(sdl_library, RTLD_LAZY | RTLD_NOLOAD);
     if (!sdl) return false;
     dlclose(sdl);
     return true;

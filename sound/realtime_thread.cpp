@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <SDL.h>
+
+#include "common/sdl_setup.h"
 
 namespace zindrav {
 
@@ -35,14 +38,24 @@ int allowed_priority() {
     return std::min<int>(wanted_priority, static_cast<int>(limit.rlim_cur));
 }
 
+// SDL is loaded for rtkit alone, and only when the limits do not let the thread run real-time by
+// itself; it stays loaded, as its bus connection does.
+void ask_rtkit() {
+    using SetPriority = int (*)(Sint64, SDL_ThreadPriority, int);
+    void* sdl = dlopen(sdl_library, RTLD_NOW | RTLD_LOCAL);
+    const auto set =
+        sdl ? reinterpret_cast<SetPriority>(dlsym(sdl, "SDL_LinuxSetThreadPriorityAndPolicy"))
+            : nullptr;
+    if (set) set(static_cast<Sint64>(gettid()), SDL_THREAD_PRIORITY_HIGH, SCHED_RR);
+}
+
 }  // namespace
 
 bool make_this_thread_realtime() {
     if (runs_realtime()) return true;
     if (const int priority = allowed_priority(); priority > 0 && set_fifo(priority)) return true;
-    // rtkit, through SDL's session bus connection, which it keeps from its start.
-    SDL_LinuxSetThreadPriorityAndPolicy(static_cast<Sint64>(gettid()), SDL_THREAD_PRIORITY_HIGH,
-                                        SCHED_RR);
+    // rtkit, through SDL's bus connection, which it keeps from then on.
+    ask_rtkit();
     return runs_realtime();
 }
 
