@@ -13,6 +13,7 @@
 #include "constant_wav.h"
 #include "devices/late_devices.h"
 #include "disk_audio_file.h"
+#include "virtual_pad.h"
 
 namespace zindrav {
 namespace {
@@ -79,6 +80,32 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
         EXPECT_TRUE(heard_within(devices, tone, audio, level, 10s));
         EXPECT_TRUE(devices.stop(10s));
     }
+}
+
+// A pad SDL already holds in the process (the tests' and the benchmarks' virtual pads live there) is
+// read through the module from the start: SDL's pads are loaded only once a pad is there, and one
+// in the process is there.
+TEST(LateDevices, APadInTheProcessIsReadThroughTheModule) {
+    const DiskAudioFile audio;
+    audio.use_here();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    {
+        testing::VirtualPad pad(testing::VirtualPad::controller);
+        ASSERT_TRUE(pad.attached());
+        std::atomic<int> ups{0};
+        LateDevices devices(ZINDRAV_DEVICES_MODULE, setup_with({}));
+        devices.start([&ups](const KeyPress& press) {
+            if (press.key_code == keys::up) ++ups;
+        });
+        ASSERT_TRUE(devices.wait_until_loaded(10s));
+        // A tap before the pads' reader is up is not taken; each one is tried again.
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (ups.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            pad.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        EXPECT_GT(ups.load(), 0) << "the pad's press never arrived";
+        EXPECT_TRUE(devices.stop(10s));
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 // The pads' start-up stuck in SDL (a joystick device that is a pipe nobody writes) holds nothing
