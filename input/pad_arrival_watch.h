@@ -7,7 +7,7 @@ namespace zindrav {
 
 // Wakes a waiting thread when a device node may have come into a folder: made (the kernel makes
 // a pad's node), its permissions set (udev lets the player read a pad only after it is made), or
-// moved in. Opening and reading the nodes does not wake it, nor does a node going away. Made
+// moved in; opening and reading the nodes, which others do all the time, does not wake it. Made
 // before the first look at what is plugged in, it misses no pad plugged in after that look.
 class PadArrivalWatch {
   public:
