@@ -82,9 +82,9 @@ TEST(LateDevices, TheModulePlaysSoundsOnceLoaded) {
     }
 }
 
-// A pad SDL already holds in the process (the tests' and the benchmarks' virtual pads live there) is
-// read through the module from the start: SDL's pads are loaded only once a pad is there, and one
-// in the process is there.
+// A pad SDL already holds in the process (the tests' and the benchmarks' virtual pads live there)
+// is read through the module from the start: SDL's pads are loaded only once a pad is there, and
+// one in the process is there.
 TEST(LateDevices, APadInTheProcessIsReadThroughTheModule) {
     const DiskAudioFile audio;
     audio.use_here();
