@@ -1,6 +1,6 @@
 // Time to convert every built-in sound (22.05 kHz stereo, and the 44.1 kHz click) to a stereo
 // device at 48 kHz and at 22.05 kHz: the game's converter beside SDL's audio stream used the way
-// the game used it before, in the same run. Medians of the repetitions.
+// the game used it before, in the same run; also the click alone. Medians of the repetitions.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -73,8 +73,19 @@ void convert_all(benchmark::State& state) {
     }
 }
 
+// The click alone: what playing a sound that was not preloaded costs the caller.
+template <auto convert>
+void convert_click(benchmark::State& state) {
+    const Media media = built_in_media();
+    const DeviceFormat device{static_cast<int>(state.range(0)), signed_16_bit, 2};
+    for (auto _ : state) {
+        auto converted = convert(media.sound(SoundRole::hit), device);
+        benchmark::DoNotOptimize(converted);
+    }
+}
+
 void device_rates(benchmark::internal::Benchmark* b) {
-    b->Arg(48000)->Arg(22050)->Unit(benchmark::kMillisecond)->Repetitions(15);
+    b->Arg(48000)->Arg(22050)->Unit(benchmark::kMicrosecond)->Repetitions(15);
     b->ReportAggregatesOnly(true)->ComputeStatistics(
         "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
@@ -83,5 +94,7 @@ void device_rates(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(convert_all<convert_sound>)->Name("libsamplerate")->Apply(device_rates);
 BENCHMARK(convert_all<sdl_convert>)->Name("sdl_stream")->Apply(device_rates);
+BENCHMARK(convert_click<convert_sound>)->Name("libsamplerate_click")->Apply(device_rates);
+BENCHMARK(convert_click<sdl_convert>)->Name("sdl_stream_click")->Apply(device_rates);
 
 BENCHMARK_MAIN();
