@@ -46,7 +46,7 @@ void map_channels(const ConversionPlan& plan, std::size_t first, std::size_t cou
     const std::uint16_t bits = plan.sound.bits_per_sample;
     for (std::size_t f = first; f < first + count; ++f) {
         const std::uint8_t* frame = plan.frames.data() + f * plan.frame_bytes;
-        float in[8];
+        float in[8];  // the bounds allow no more channels
         float sum = 0.0f;
         for (int c = 0; c < channels; ++c) sum += in[c] = sample_at(frame + c * (bits / 8), bits);
         const float mean = sum / static_cast<float>(channels);
