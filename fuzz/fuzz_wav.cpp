@@ -1,10 +1,8 @@
 // Fuzz target: check_wav on any bytes, then the conversion the sound output makes of what passes,
-// bounds and SDL's converter together. Besides the sanitizers, every accepted sound must keep the
-// promises the sound output relies on.
+// bounds, channel mapping and libsamplerate together. Besides the sanitizers, every accepted sound
+// must keep the promises the sound output relies on.
 #include <cstdint>
 #include <cstdlib>
-
-#include <SDL.h>
 
 #include "sound/conversion_bounds.h"
 #include "sound/sound_conversion.h"
@@ -15,9 +13,10 @@ namespace {
 // Keeps the sum of the samples from being optimised away.
 volatile unsigned g_sink = 0;
 
-// The mixer always asks for 16-bit stereo; the device picks the rate. The input's length picks
-// one, so each rate meets every kind of sound.
+// The device picks the rate and the channels, always 16-bit. The input's length picks one of
+// each, so that every rate and layout meets every kind of sound.
 constexpr int device_rates[] = {44100, 48000, 22050, 96000, 192000};
+constexpr int device_channels[] = {2, 1, 6, 8};
 
 void check_samples(const zindrav::WavSound& sound, const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* first = sound.samples.data();
@@ -30,11 +29,13 @@ void check_samples(const zindrav::WavSound& sound, const std::uint8_t* data, std
     g_sink = sum;
 }
 
-// The sound output's own conversion; what it lets through stays within its bounds.
-void convert(zindrav::ByteView bytes, int rate) {
-    const zindrav::DeviceFormat device{rate, AUDIO_S16SYS, 2};
+// The sound output's own conversion; what it lets through stays within its bounds, in whole
+// frames of the device.
+void convert(zindrav::ByteView bytes, int rate, int channels) {
+    const zindrav::DeviceFormat device{rate, zindrav::signed_16_bit, channels};
     const auto samples = zindrav::convert_sound(bytes, device);
-    if (samples && (samples->empty() || samples->size() > zindrav::max_converted_bytes))
+    if (samples && (samples->empty() || samples->size() > zindrav::max_converted_bytes ||
+                    samples->size() % (2u * static_cast<unsigned>(channels)) != 0))
         std::abort();
 }
 
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto sound = zindrav::check_wav(bytes);
     if (!sound) return 0;
     check_samples(*sound, data, size);
-    convert(bytes, device_rates[size % std::size(device_rates)]);
+    convert(bytes, device_rates[size % std::size(device_rates)],
+            device_channels[size / std::size(device_rates) % std::size(device_channels)]);
     return 0;
 }

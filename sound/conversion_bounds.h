@@ -25,7 +25,8 @@ constexpr std::uint64_t max_work_bytes = 32u << 20;
 
 // Whether a checked sound may be converted to the target, decided from the sizes alone, before
 // anything is allocated. work_multiple is how many times its whole frames the converter needs as
-// room (SDL's len_mult). Refuses any sound with no whole frame.
+// room besides the result (1 for one that reads them in place, a piece at a time). Refuses any
+// sound with no whole frame.
 bool conversion_allowed(const WavSound& sound, const ConversionTarget& target, int work_multiple);
 
 }  // namespace zindrav

@@ -28,7 +28,8 @@ TEST(ConversionBounds, AllowOnlySaneRatesChannelsAndSizes) {
         int work_multiple;
         bool allowed;
     };
-    // 8-bit mono at 1 kHz to 48 kHz stereo 16-bit: SDL asks for 768 times the input as room.
+    // 8-bit mono at 1 kHz to 48 kHz stereo 16-bit: a converter that holds the whole sound
+    // resampled asks for 768 times the input as room.
     const Case cases[] = {
         {"the 3,044-byte WAV: 8-bit mono at 1 Hz", sound(1, 1, 8, 3000), cd_stereo, 1, false},
         {"999 Hz", sound(999, 1, 8, 3000), cd_stereo, 1, false},
@@ -62,8 +63,8 @@ TEST(ConversionBounds, LeaveRoomForEveryBuiltInSoundAtAnyDeviceRate) {
         const Bytes bytes(std::istreambuf_iterator<char>(in), {});
         const auto checked = check_wav(bytes);
         ASSERT_TRUE(checked) << name;
-        // SDL's room for 22.05 kHz stereo 16-bit to 192 kHz: to float (2), ceil(8.7) and a
-        // scratch copy (2) of the resampled frames: 36 times the input.
+        // Room even for a converter that holds the whole sound resampled: 22.05 kHz stereo
+        // 16-bit to 192 kHz as float (2), ceil(8.7) and a scratch copy (2): 36 times the input.
         for (const int rate : {44100, 48000, 96000, 192000})
             EXPECT_TRUE(conversion_allowed(*checked, {rate, 2, 16}, 36)) << name << " " << rate;
     }

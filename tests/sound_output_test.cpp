@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -229,6 +232,116 @@ TEST(SoundConversion, ResampledSoundsKeepTheirLengthAndLevel) {
         std::int16_t middle;
         std::memcpy(&middle, converted->data() + converted->size() / 8 * 4, 2);
         EXPECT_NEAR(middle, 800, 8);
+    }
+}
+
+// A WAV of the given layout holding these samples, interleaved; 8-bit samples are the bytes.
+Bytes sample_wav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits,
+                 const std::vector<int>& samples) {
+    const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size()) * (bits / 8u);
+    const std::uint16_t frame = static_cast<std::uint16_t>(channels * bits / 8);
+    Bytes b;
+    const auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    const auto put = [&](std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    tag("RIFF"), put(36 + bytes, 4), tag("WAVE");
+    tag("fmt "), put(16, 4), put(1, 2), put(channels, 2), put(rate, 4), put(rate * frame, 4);
+    put(frame, 2), put(bits, 2);
+    tag("data"), put(bytes, 4);
+    for (const int s : samples) put(static_cast<std::uint32_t>(s), bits / 8);
+    return b;
+}
+
+std::vector<std::int16_t> samples_of(const Bytes& pcm) {
+    std::vector<std::int16_t> out(pcm.size() / 2);
+    std::memcpy(out.data(), pcm.data(), out.size() * 2);
+    return out;
+}
+
+// Every device layout gets each channel from the right place, and 8-bit sound its full level:
+// sample for sample at the sound's own rate, and through the resampler at twice that.
+TEST(SoundConversion, ChannelsAndSampleSizesMapToTheDevicesLayout) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::vector<int> levels;  // one a channel of the sound
+        int device_channels;
+        std::vector<int> expected;  // one a channel of the device
+    };
+    const Case cases[] = {
+        {"stereo to stereo", 16, {1000, -2000}, 2, {1000, -2000}},
+        {"mono to six channels", 16, {-1500}, 6, {-1500, -1500, -1500, -1500, -1500, -1500}},
+        {"four channels to mono", 16, {100, 200, 300, -400}, 1, {50}},
+        {"three channels to five", 16, {100, 200, 600}, 5, {100, 200, 600, 300, 300}},
+        {"eight channels to stereo", 16, {1, 2, 3, 4, 5, 6, 7, 8}, 2, {1, 2}},
+        {"8-bit stereo to stereo", 8, {0xc0, 0x40}, 2, {16384, -16384}},
+        {"8-bit extremes", 8, {0x00, 0xff}, 2, {-32768, 32512}},
+        {"8-bit mono to mono", 8, {0x90}, 1, {4096}},
+    };
+    constexpr int frames = 2000;
+    for (const Case& c : cases) {
+        std::vector<int> samples;
+        for (int f = 0; f < frames; ++f)
+            samples.insert(samples.end(), c.levels.begin(), c.levels.end());
+        const Bytes wav =
+            sample_wav(22050, static_cast<std::uint16_t>(c.levels.size()), c.bits, samples);
+        for (const int rate : {22050, 44100}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(rate));
+            const auto converted = convert_sound(wav, {rate, AUDIO_S16SYS, c.device_channels});
+            ASSERT_TRUE(converted);
+            const auto out = samples_of(*converted);
+            const std::size_t width = c.expected.size();
+            ASSERT_EQ(out.size(), frames * (rate / 22050) * width);
+            // The middle frame: clear of the resampler's ramps at either end.
+            const std::size_t middle = out.size() / width / 2 * width;
+            for (std::size_t ch = 0; ch < width; ++ch)
+                EXPECT_NEAR(out[middle + ch], c.expected[ch], rate == 22050 ? 0 : 16) << ch;
+        }
+    }
+}
+
+TEST(SoundConversion, OnlyASixteenBitDeviceIsServed) {
+    const Bytes click = constant_wav(44100, 441, 500);
+    constexpr std::uint16_t unsigned_8_bit = AUDIO_U8;
+    EXPECT_FALSE(convert_sound(click, {44100, unsigned_8_bit, 2}));
+    EXPECT_FALSE(playable_as_is(click, {44100, unsigned_8_bit, 2}));
+    EXPECT_TRUE(playable_as_is(click, {44100, AUDIO_S16SYS, 2}));
+}
+
+// A 1 kHz tone keeps its pitch and loudness through the resampler, up and down: a wrong ratio,
+// a channel slip or a lost piece changes how often it crosses zero.
+TEST(SoundConversion, AResampledToneKeepsItsFrequency) {
+    struct Case {
+        std::uint32_t from;
+        int to;
+    };
+    for (const Case c :
+         {Case{22050, 48000}, Case{44100, 22050}, Case{48000, 44100}, Case{8000, 96000}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        std::vector<int> tone;
+        for (std::uint32_t i = 0; i < c.from; ++i) {  // one second
+            const double s = 12000.0 * std::sin(2.0 * M_PI * 1000.0 * i / c.from);
+            tone.push_back(static_cast<int>(std::lround(s)));
+        }
+        const auto converted =
+            convert_sound(sample_wav(c.from, 1, 16, tone), {c.to, AUDIO_S16SYS, 2});
+        ASSERT_TRUE(converted);
+        const auto out = samples_of(*converted);
+        ASSERT_EQ(out.size(), static_cast<std::size_t>(c.to) * 2);
+        int crossings = 0;
+        int peak = 0;
+        for (std::size_t i = 2; i < out.size(); i += 2) {
+            crossings += (out[i - 2] < 0) != (out[i] < 0);
+            // Clear of the ringing where the tone starts and stops.
+            if (i > out.size() / 4 && i < out.size() * 3 / 4)
+                peak = std::max(peak, std::abs(int{out[i]}));
+            EXPECT_EQ(out[i], out[i + 1]);
+        }
+        EXPECT_NEAR(crossings, 2000, 2);
+        EXPECT_NEAR(peak, 12000, 300);
     }
 }
 
