@@ -123,9 +123,12 @@ void SoundOutput::Shared::open_device() {
             if (!find_preloaded(wav)) todo.push_back(wav);
         }
     }
-    // Resampling is the slow part: done unlocked, while play() still drops what it is given.
+    // Resampling is the slow part: done unlocked, while play() still drops what it is given,
+    // and given up between two sounds once a stop is asked, so that the close need not wait for
+    // all of it.
     std::vector<Converted> fresh;
     for (ByteView wav : todo) {
+        if (stop.stop_requested()) return;
         if (auto converted = prepare(wav, opened)) fresh.push_back(std::move(*converted));
     }
     // Resampling leaves large freed buffers behind; hand them back rather than keep them all run.

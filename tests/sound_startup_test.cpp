@@ -14,6 +14,7 @@
 #include "common/sdl_setup.h"
 #include "constant_wav.h"
 #include "disk_audio_file.h"
+#include "sound/sound_conversion.h"
 #include "sound/sound_output.h"
 
 namespace zindrav {
@@ -92,6 +93,31 @@ TEST_F(SoundStartup, CallsRightAfterConstructionAreSafeAndWorkOnceReady) {
         output.stop();
         EXPECT_FALSE(output.is_open());
     }
+}
+
+// A stop asked while the sounds are being converted is answered between two of them, so that the
+// close never waits for the whole conversion, and a keeper is never left behind in the middle of
+// it.
+TEST_F(SoundStartup, AStopWhileConvertingIsAnsweredBetweenTwoSounds) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Bytes> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(constant_wav(44100, static_cast<std::int16_t>(100 + i)));
+    const std::vector<ByteView> views(many.begin(), many.end());
+    // The reference, in this run: converting all of them to the device's format, here.
+    const auto converting = Clock::now();
+    for (ByteView wav : views)
+        ASSERT_TRUE(
+            convert_sound(wav, {.frequency = 44100, .format = signed_16_bit, .channels = 2}));
+    const auto all_converted = Clock::now() - converting;
+
+    SoundOutput output(views);
+    // A third of the way through, when the device has long been open.
+    std::this_thread::sleep_for(all_converted / 3);
+    const auto asked = Clock::now();
+    EXPECT_TRUE(output.stop(std::chrono::seconds(30)));
+    EXPECT_LT(Clock::now() - asked, all_converted / 4);
+    EXPECT_FALSE(output.is_open());
 }
 
 TEST_F(SoundStartup, ClosingOrEndingWhileConvertingIsClean) {
