@@ -54,6 +54,10 @@ GameProcess::GameProcess(const std::string& program, const Environment& extra,
         dup2(out, 1);
         dup2(err, 2);
         setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
+        // A desktop session has a session bus. Without an address libdbus autolaunches one, and
+        // the fork it makes for that from a game with threads running hangs in a sanitized
+        // build's allocator; the private runtime's bus, missing, fails at once instead.
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime_dir() + "/bus").c_str(), 1);
         // What the game would inherit goes first, so that a test may still set it anew.
         for (const auto& name : removed) unsetenv(name.c_str());
         for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);

@@ -17,7 +17,8 @@ class GameProcess {
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
     // Adds the given variables to the inherited environment and removes the named ones, and passes
-    // the arguments. The game gets a private XDG_RUNTIME_DIR of its own unless `extra` names one.
+    // the arguments. The game gets a private XDG_RUNTIME_DIR of its own, and that folder's session
+    // bus address (no bus runs there), unless `extra` names them.
     GameProcess(const std::string& program, const Environment& extra,
                 const std::vector<std::string>& arguments = {},
                 const std::vector<std::string>& removed = {});
