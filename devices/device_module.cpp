@@ -18,7 +18,7 @@ SoundOutput::Settings sound_settings(const DeviceSetup& setup) {
 class LoadedDeviceParts final : public DeviceParts {
   public:
     explicit LoadedDeviceParts(const DeviceSetup& setup)
-        : m_sound(setup.sounds, sound_settings(setup)), m_pads(setup) {}
+        : m_pads(setup), m_sound(setup.sounds, sound_settings(setup)) {}
 
     void play(ByteView wav) override { m_sound.play(wav); }
     void ask_to_stop() override {
@@ -31,8 +31,9 @@ class LoadedDeviceParts final : public DeviceParts {
     }
 
   private:
-    SoundOutput m_sound;
+    // First, so that it sees SDL in the process before the sound may load it.
     LatePads m_pads;
+    SoundOutput m_sound;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 // A device node comes before udev has given it its permissions; SDL opens it only once.
 constexpr auto settle_time = 500ms;
-// Looked at again at this pace too: without inotify, and for SDL brought in by someone else.
+// Looked at again at this pace too, for a machine without inotify or /dev/input.
 constexpr auto recheck_pace = 2s;
 
 bool sdl_in_process() {
@@ -37,19 +37,19 @@ bool joystick_named_to_sdl() {
     return named && *named;
 }
 
-// SDL in the process already costs the pads nothing more than their thread: the tests' and
-// benchmarks' virtual pads live there.
-bool pad_there() { return pad_plugged_in() || sdl_in_process() || joystick_named_to_sdl(); }
-
 }  // namespace
 
 struct LatePads::Shared {
-    explicit Shared(DeviceSetup s) : setup(std::move(s)) {}
+    explicit Shared(DeviceSetup s) : setup(std::move(s)), sdl_before(sdl_in_process()) {}
 
     void run();
     PadParts* start_pads();
 
     const DeviceSetup setup;
+    // SDL brought into the process by someone else before the devices (the tests' and the
+    // benchmarks' virtual pads live there), not SDL that the sound loads later for itself: so
+    // looked at before the sound starts.
+    const bool sdl_before;
     StopSignal signal;
     WorkerStop stop;
     PadParts* pads = nullptr;  // under the stop's mutex
@@ -61,7 +61,7 @@ void LatePads::Shared::run() {
     PadArrivalWatch watch;
     PadParts* started_pads = nullptr;
     while (!stop.stop_requested()) {
-        if (pad_there()) {
+        if (sdl_before || joystick_named_to_sdl() || pad_plugged_in()) {
             started_pads = start_pads();
             break;
         }

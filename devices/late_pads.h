@@ -10,7 +10,7 @@ namespace zindrav {
 
 // Starts SDL's pads only once there is a pad to read, so that a player without one never loads
 // SDL: a thread of its own waits for a joystick or gamepad to be plugged in (or SDL to be in the
-// process already, or a joystick device to be named to SDL), then loads SDL's module and hands
+// process before it, or a joystick device to be named to SDL), then loads SDL's module and hands
 // the pads over. A pad plugged in later is SDL's to find from then on.
 class LatePads {
   public:
