@@ -1,6 +1,5 @@
 #include "devices/late_pads.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -43,7 +42,7 @@ struct LatePads::Shared {
     explicit Shared(DeviceSetup s) : setup(std::move(s)), sdl_before(sdl_in_process()) {}
 
     void run();
-    PadParts* start_pads();
+    PadParts* start_pads() const;
 
     const DeviceSetup setup;
     // SDL brought into the process by someone else before the devices (the tests' and the
@@ -53,7 +52,6 @@ struct LatePads::Shared {
     StopSignal signal;
     WorkerStop stop;
     PadParts* pads = nullptr;  // under the stop's mutex
-    std::atomic<bool> started{false};
 };
 
 void LatePads::Shared::run() {
@@ -74,11 +72,9 @@ void LatePads::Shared::run() {
     });
 }
 
-PadParts* LatePads::Shared::start_pads() {
+PadParts* LatePads::Shared::start_pads() const {
     const auto start = backend_entry_as<StartPadsEntry>(SoundBackend::sdl, start_pads_symbol);
-    PadParts* started_pads = start ? start(setup) : nullptr;
-    if (started_pads) started.store(true);
-    return started_pads;
+    return start ? start(setup) : nullptr;
 }
 
 LatePads::LatePads(DeviceSetup setup) : m_shared(std::make_shared<Shared>(std::move(setup))) {
@@ -109,7 +105,5 @@ bool LatePads::wait_until_stopped(std::chrono::steady_clock::time_point deadline
     }
     return m_stopped;
 }
-
-bool LatePads::started() const { return m_shared->started.load(); }
 
 }  // namespace zindrav

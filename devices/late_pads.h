@@ -24,8 +24,6 @@ class LatePads {
     // Waits for an asked stop until the deadline; false when the thread or the pads did not
     // finish, and they are then left to the end of the process.
     bool wait_until_stopped(std::chrono::steady_clock::time_point deadline);
-    // Whether the pads have been started (for tests).
-    bool started() const;
 
   private:
     struct Shared;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "input/pad_arrival_watch.h"
 #include "input/pad_presence.h"
 #include "input/stop_signal.h"
@@ -24,14 +25,8 @@ using Wake = PadArrivalWatch::Wake;
 
 class TempFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pad_presence_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    fs::path m_folder;
+    sound_server::TempDir m_dir{"pad_presence"};
+    const fs::path m_folder{m_dir.path()};
 };
 
 CapabilityBits bits_of(const std::vector<int>& codes) {
