@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "desktop/window_menu.h"
+#include "window/device_pixels.h"
 #include "window/label_font.h"
 
 namespace zindrav {
@@ -78,8 +79,11 @@ void TitleBar::paintEvent(QPaintEvent*) {
     shade.setColorAt(0, face.lighter(104));
     shade.setColorAt(1, face.darker(106));
     painter.fillRect(rect(), shade);
-    painter.setPen(face.darker(140));
-    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    {
+        // The bottom line on whole device pixels, down to where the client area begins.
+        const DevicePixels device(painter);
+        painter.fillRect(device.of(QRectF(0, height() - 1, width(), 1)), face.darker(140));
+    }
 
     const QIcon icon = window()->windowIcon();
     icon.paint(&painter, icon_place(), Qt::AlignCenter,

@@ -9,6 +9,7 @@
 
 #include "desktop/title_bar.h"
 #include "desktop/window_placement.h"
+#include "window/device_pixels.h"
 #include "window/window_design.h"
 
 namespace zindrav {
@@ -50,8 +51,15 @@ void WindowFrame::paint_border() {
     // The border of the game's own frame, in the outline colour of the Fusion style. The window
     // is in its paint event: its background is filled, its children are still to come.
     QPainter painter(&m_window);
-    painter.setPen(QApplication::palette().color(QPalette::Window).darker(140));
-    painter.drawRect(m_window.rect().adjusted(0, 0, -1, -1));
+    const QColor outline = QApplication::palette().color(QPalette::Window).darker(140);
+    // In device pixels, from the window's edge to where the title bar and the client area
+    // begin, so that at a fractional scale neither a face-coloured line nor a gap is left.
+    const DevicePixels device(painter);
+    const QRect outer = device.of(QRectF(m_window.rect()));
+    const QRect inside_border = device.of(QRectF(
+        m_window.rect().marginsRemoved(QMargins(border_px, border_px, border_px, border_px))));
+    painter.setClipRegion(QRegion(outer).subtracted(QRegion(inside_border)));
+    painter.fillRect(outer, outline);
 }
 
 void WindowFrame::show_centred() {

@@ -21,16 +21,34 @@ ByteView resource(const char* path) {
     return {file.data(), static_cast<std::size_t>(file.size())};
 }
 
+std::string picture_path(std::string_view folder, std::string_view file) {
+    std::string path = ":/pictures/";
+    if (!folder.empty()) (path += folder) += '/';
+    return path += file;
+}
+
 }  // namespace
 
 Media built_in_media() {
     Media media;
     for (const PictureRow& row : picture_manifest)
-        media.picture(row.role) = resource((":/pictures/" + std::string(row.file_name)).c_str());
+        media.picture(row.role) = resource(picture_path({}, row.file_name).c_str());
     for (const SoundRow& row : sound_manifest)
         media.sounds[sound_index(row.role)] =
             resource((":/sounds/" + std::string(row.file_name)).c_str());
     return media;
+}
+
+std::vector<RenditionSet> built_in_renditions(const Media& media) {
+    std::vector<RenditionSet> sets;
+    for (const PictureRow& row : picture_manifest) {
+        RenditionSet set{.picture = media.picture(row.role)};
+        for (std::size_t i = 0; i < rendition_count; ++i)
+            set.drawn[i] =
+                resource(picture_path(rendition_scales[i].folder, row.file_name).c_str());
+        sets.push_back(set);
+    }
+    return sets;
 }
 
 }  // namespace zindrav

@@ -46,6 +46,9 @@ class Game {
     void bind();
 
     const Media m_media;
+    // Of the built-in pictures, whatever media the game was given: a picture that is not built
+    // in is drawn as it is.
+    const std::vector<RenditionSet> m_renditions;
     WindowLayer m_layer;
     // Owned by the window.
     WindowFrame* m_frame;

@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_decoding.h"
 #include "pictures/picture_format.h"
+#include "pictures/picture_renditions.h"
 
 namespace zindrav {
 namespace {
@@ -53,6 +56,57 @@ TEST(JpegDecoder, DecodesEveryBuiltInPictureTo34By33) {
         EXPECT_EQ(image->height, 33) << name;
         EXPECT_EQ(image->pixels.size(), 34u * 33u * 3u) << name;
     }
+}
+
+// A rendition shows the same 34 x 33 picture on a grid finer by its scale, rounded to whole
+// pixels as the screen rounds the box.
+TEST(JpegDecoder, DecodesEveryRenditionToItsScaledSize) {
+    for (const RenditionScale& scale : rendition_scales) {
+        for (const PictureRow& row : picture_manifest) {
+            const std::string name = std::string(scale.folder) + "/" + std::string(row.file_name);
+            const auto image =
+                decode_jpeg(read_file(std::string(ZINDRAV_ASSETS_DIR) + "/pictures/" + name));
+            ASSERT_TRUE(image) << name;
+            EXPECT_EQ(image->width, std::lround(34 * scale.ratio)) << name;
+            EXPECT_EQ(image->height, std::lround(33 * scale.ratio)) << name;
+        }
+    }
+}
+
+// Drawn only ever scaled down, never up, but for ratios above every rendition.
+TEST(PictureRenditions, TheOneForARatioIsAtOrJustAboveIt) {
+    struct Case {
+        double ratio;
+        std::optional<double> scale;
+    };
+    const Case cases[] = {
+        {0.5, std::nullopt}, {1.0, std::nullopt}, {1.0004, std::nullopt},
+        {1.1, 1.25},         {1.2499999, 1.25},   {1.25, 1.25},
+        {1.26, 1.5},         {1.5, 1.5},          {1.6, 1.75},
+        {2.0, 2.0},          {2.25, 2.5},         {3.0, 3.0},
+        {3.5, 4.0},          {6.0, 4.0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::size_t> index = rendition_for(c.ratio);
+        ASSERT_EQ(index.has_value(), c.scale.has_value()) << c.ratio;
+        if (index) {
+            EXPECT_EQ(rendition_scales[*index].ratio, *c.scale) << c.ratio;
+        }
+    }
+}
+
+TEST(PictureRenditions, ASetIsFoundByItsPicturesExactBytes) {
+    const Bytes up = picture(PictureRole::up_unlit);
+    const Bytes down = picture(PictureRole::down_unlit);
+    const RenditionSet sets[] = {{.picture = up}, {.picture = down}};
+    EXPECT_EQ(find_rendition_set(sets, down), 1u);
+    EXPECT_EQ(find_rendition_set(sets, up), 0u);
+    // The same length is not enough, nor the same beginning.
+    Bytes altered = down;
+    altered[altered.size() / 2] ^= 1;
+    EXPECT_EQ(find_rendition_set(sets, altered), std::nullopt);
+    EXPECT_EQ(find_rendition_set(sets, ByteView(down).first(down.size() - 1)), std::nullopt);
+    EXPECT_EQ(find_rendition_set(sets, Bytes{}), std::nullopt);
 }
 
 TEST(JpegDecoder, BadBytesGiveNoPictureAndNeverEndTheProgram) {

@@ -6,8 +6,9 @@
 
 namespace zindrav {
 
-PictureBox* make_picture_box(QWidget* parent, const design::Control& control, const Media& media) {
-    auto* box = new PictureBox(parent);
+PictureBox* make_picture_box(QWidget* parent, const design::Control& control, const Media& media,
+                             std::span<const RenditionSet> renditions) {
+    auto* box = new PictureBox(parent, renditions);
     if (control.picture_arrow > 0) box->set_picture(media.unlit_arrow[control.picture_arrow - 1]);
     return box;
 }

@@ -12,7 +12,8 @@
 namespace zindrav {
 
 // Widgets for the design's control kinds, with their design looks.
-PictureBox* make_picture_box(QWidget* parent, const design::Control& control, const Media& media);
+PictureBox* make_picture_box(QWidget* parent, const design::Control& control, const Media& media,
+                             std::span<const RenditionSet> renditions);
 TimingBar* make_timing_bar(QWidget* parent, const design::Slider& slider);
 
 // Where an 8-pixel-wide mark goes so that it covers the thumb's centres over the perfect zone.

@@ -8,7 +8,8 @@
 
 namespace zindrav {
 
-GameWindow::GameWindow(const Media& media) : m_area(new QWidget(this)) {
+GameWindow::GameWindow(const Media& media, std::span<const RenditionSet> renditions)
+    : m_area(new QWidget(this)), m_renditions(renditions) {
     const design::Window& w = design::window;
     setWindowTitle(QString::fromUtf8(w.caption.data(), static_cast<qsizetype>(w.caption.size())));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -42,7 +43,7 @@ void GameWindow::build(const design::Control& control, const Media& media) {
 QWidget* GameWindow::build_widget(const design::Control& control, const Media& media) {
     switch (control.kind) {
         case design::Kind::picture_box:
-            return make_picture_box(m_area, control, media);
+            return make_picture_box(m_area, control, media, m_renditions);
         case design::Kind::slider_bar:
             return make_timing_bar(m_area, design::timing_bar);
         case design::Kind::label:

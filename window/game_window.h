@@ -22,8 +22,9 @@ namespace zindrav {
 // The game window built from the design table: its controls, found by their design names.
 class GameWindow : public QWidget {
   public:
-    // Builds the window and its controls hidden; the marker timer runs from here on.
-    explicit GameWindow(const Media& media);
+    // Builds the window and its controls hidden; the marker timer runs from here on. The
+    // renditions, which draw the built-in pictures on scaled screens, live as long as the window.
+    explicit GameWindow(const Media& media, std::span<const RenditionSet> renditions = {});
 
     // Each returns nullptr when no control of that kind has the name.
     PictureBox* picture_box(std::string_view name) const;
@@ -64,6 +65,7 @@ class GameWindow : public QWidget {
     // The design's client area: every control (the timers too) lies in it, at the design's
     // coordinates, in the design's order.
     QWidget* m_area;
+    std::span<const RenditionSet> m_renditions;
     std::vector<Entry> m_controls;
     std::uint32_t m_background = default_colour;
 };

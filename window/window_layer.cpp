@@ -19,7 +19,8 @@ constexpr int max_dispatch_rounds = 16;
 
 }  // namespace
 
-WindowLayer::WindowLayer(const Media& media) : m_window(std::make_unique<GameWindow>(media)) {
+WindowLayer::WindowLayer(const Media& media, std::span<const RenditionSet> renditions)
+    : m_window(std::make_unique<GameWindow>(media, renditions)) {
     m_window->on_closed = [this] { close_down(); };
 }
 

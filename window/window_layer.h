@@ -16,7 +16,7 @@ class WindowLayer final : public WindowOperations, public EventPump {
   public:
     using Action = std::function<void()>;
 
-    explicit WindowLayer(const Media& media);
+    explicit WindowLayer(const Media& media, std::span<const RenditionSet> renditions = {});
     ~WindowLayer() override;
 
     // The events, by the design's control names. Key presses go through the key queue.

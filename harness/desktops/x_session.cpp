@@ -62,17 +62,19 @@ std::optional<long> window_pid(Display* display, Window window) {
     return value;
 }
 
+// One colour channel of an image's pixel, by the image's mask for it.
+int channel(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<int>((pixel >> shift) & mask);
+}
+
 // Arrow strokes: orange ~(235,150,35) when lit, blue ~(20,110,200) unlit; the blank picture has
 // neither. Each arrow picture has about 200 such pixels.
 BoxLook judge(const std::vector<unsigned long>& pixels, const XImage& image, double scale) {
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return static_cast<int>((pixel >> shift) & mask);
-    };
     int orange = 0;
     int blue = 0;
     for (unsigned long pixel : pixels) {
@@ -300,6 +302,65 @@ std::optional<BoxLook> XSession::box1() {
     const BoxLook look = judge(pixels, *image, m_scale);
     XDestroyImage(image);
     return look;
+}
+
+std::optional<Capture> XSession::capture(const Rect& area) { return capture_of(m_window, area); }
+
+std::optional<Capture> XSession::capture_screen(const Rect& area) {
+    return capture_of(DefaultRootWindow(m_display), area);
+}
+
+std::optional<Capture> XSession::capture_of(Window window, const Rect& area) {
+    const int errors_before = g_errors;
+    XImage* image = XGetImage(m_display, window, static_cast<int>(area.x), static_cast<int>(area.y),
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                              AllPlanes, ZPixmap);
+    XSync(m_display, False);
+    if (!image || g_errors != errors_before) {
+        if (image) XDestroyImage(image);
+        return std::nullopt;
+    }
+    Capture capture{area.width, area.height, {}};
+    capture.rgb.reserve(static_cast<std::size_t>(area.width * area.height * 3));
+    for (long y = 0; y < area.height; ++y) {
+        for (long x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
+            for (const unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask})
+                capture.rgb.push_back(static_cast<std::uint8_t>(channel(pixel, mask)));
+        }
+    }
+    XDestroyImage(image);
+    return capture;
+}
+
+void XSession::move_pointer(long x, long y) {
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), static_cast<int>(x),
+                         static_cast<int>(y), CurrentTime);
+    XFlush(m_display);
+}
+
+void XSession::chord(const std::vector<unsigned long>& keysyms) {
+    for (unsigned long keysym : keysyms) key(keysym, true);
+    for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it) key(*it, false);
+    XFlush(m_display);
+}
+
+void XSession::set_resources(const std::string& resources) {
+    const Window root = DefaultRootWindow(m_display);
+    if (resources.empty()) {
+        XDeleteProperty(m_display, root, XA_RESOURCE_MANAGER);
+    } else {
+        XChangeProperty(m_display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+    }
+    XSync(m_display, False);
+}
+
+void XSession::click_at_pointer(unsigned button) {
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    XFlush(m_display);
 }
 
 }  // namespace zindrav::x11

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zindrav::x11 {
 
@@ -18,6 +20,13 @@ struct Rect {
     long y = 0;
     long width = 0;
     long height = 0;
+};
+
+// Pixels read from the screen: rows top to bottom, three bytes a pixel (R, G, B).
+struct Capture {
+    long width = 0;
+    long height = 0;
+    std::vector<std::uint8_t> rgb;
 };
 
 // What key box 1 shows, judged from its pixels.
@@ -63,8 +72,21 @@ class XSession {
     void set_scale(double scale) { m_scale = scale; }
     // Reads key box 1 (client x 96..128, y 136..169); nothing if the window cannot be read.
     std::optional<BoxLook> box1();
+    // A rectangle of the game window in its device pixels, or of the whole screen (a nested
+    // compositor's output lies there); nothing if it cannot be read.
+    std::optional<Capture> capture(const Rect& area);
+    std::optional<Capture> capture_screen(const Rect& area);
+    // The screen's resource database (RESOURCE_MANAGER, as xrdb sets it); empty removes it.
+    void set_resources(const std::string& resources);
+    // Moves the pointer to a place on the screen, and presses keys there: a chord is held down
+    // in the order given, then let go.
+    void move_pointer(long x, long y);
+    void chord(const std::vector<unsigned long>& keysyms);
+    void click_at_pointer(unsigned button = 1);
 
   private:
+    std::optional<Capture> capture_of(Window window, const Rect& area);
+
     Display* m_display = nullptr;
     Window m_window = 0;
     double m_scale = 1;

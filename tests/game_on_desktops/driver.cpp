@@ -115,4 +115,57 @@ void expect_states_game_passes(const Options& options, const GameProcess::Enviro
     expect(server.alive(), "the window system died");
 }
 
+Rect wait_for_own_frame_drawn(XSession& screen, const Rect& area, double ratio,
+                              const std::vector<Capture>& pictures, milliseconds limit,
+                              std::string& summary) {
+    const auto deadline = Clock::now() + limit;
+    std::string fault = "the screen could not be read";
+    while (Clock::now() < deadline) {
+        pause_for(milliseconds(200));
+        const auto shown = screen.capture_screen(area);
+        if (!shown) continue;
+        const auto window = find_own_frame(*shown, ratio);
+        if (!window) {
+            fault = "no window framed by the game was found";
+            continue;
+        }
+        const long client_x = window->x + device_px(1, ratio);
+        const long client_y = window->y + device_px(27, ratio);
+        auto wrong = check_own_frame(*shown, *window, ratio);
+        if (!wrong) wrong = check_key_boxes(*shown, ratio, pictures, client_x, client_y, summary);
+        if (!wrong) return {area.x + window->x, area.y + window->y, window->width, window->height};
+        fault = *wrong;
+    }
+    throw Failure("at " + std::to_string(ratio) + ": " + fault);
+}
+
+std::string wait_for_bus_address(GameProcess& bus) {
+    const auto deadline = Clock::now() + start_limit;
+    while (Clock::now() < deadline) {
+        const std::string printed = bus.output();
+        const auto end = printed.find('\n');
+        if (end != std::string::npos) return printed.substr(0, end);
+        expect(bus.alive(), "the session bus did not start; output:\n" + printed);
+        pause_for(milliseconds(20));
+    }
+    throw Failure("the session bus never printed its address");
+}
+
+void expect_clean_exit(GameProcess& game, const std::string& after) {
+    const auto status = game.wait_for_exit(exit_limit);
+    if (!status) game.kill_now();
+    expect(status.has_value(), "the game did not end within 60 s of " + after);
+    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+           "the game " + describe_status(*status) + "; output:\n" + game.output());
+    expect(game.output().empty(), "the game printed:\n" + game.output());
+}
+
+void click_own_close_button(XSession& screen, const Rect& window, double ratio) {
+    // The middle of the button at the bar's right end, inside the border.
+    screen.move_pointer(window.x + window.width - device_px(1 + 17, ratio),
+                        window.y + device_px(1 + 13, ratio));
+    pause_for(milliseconds(200));
+    screen.click_at_pointer();
+}
+
 }  // namespace zindrav::x11

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "screen_pixels.h"
 #include "x_session.h"
 
 namespace zindrav::x11 {
@@ -43,6 +44,7 @@ struct Options {
     std::string session_bus;
     std::string x_server;
     std::string scale = "1";
+    std::string pictures;
 };
 
 struct Game {
@@ -78,6 +80,23 @@ bool wait_for_file(const std::string& path, milliseconds limit);
 void expect_states_game_passes(const Options& options, const GameProcess::Environment& env,
                                GameProcess& server, std::vector<std::string> removed = {});
 
+// A session bus of its own, which mutter needs, at the address it prints.
+std::string wait_for_bus_address(GameProcess& bus);
+
+// The game must end by itself with status 0 and print nothing, within the exit limit.
+void expect_clean_exit(GameProcess& game, const std::string& after);
+
+// Waits until a window that the game frames itself shows in the area of the screen, drawn for the
+// ratio: its border and title bar's line on whole device pixels and its key boxes drawn for the
+// ratio (see screen_pixels.h). Gives the window's place on the screen; fails with the last fault
+// seen once the limit has passed.
+Rect wait_for_own_frame_drawn(XSession& screen, const Rect& area, double ratio,
+                              const std::vector<Capture>& pictures, milliseconds limit,
+                              std::string& summary);
+
+// Clicks the close button of the title bar the game draws itself, in a window found on the screen.
+void click_own_close_button(XSession& screen, const Rect& window, double ratio);
+
 // The modes, each in a file of its own name; each gives the driver's exit status.
 int run_soak(const Options& options);
 int run_close_in_pause(const Options& options);
@@ -90,5 +109,8 @@ int run_frame(const Options& options);
 int run_window_states(const Options& options);
 int run_wayland(const Options& options);
 int run_mutter_wayland(const Options& options);
+int run_scaled_pictures(const Options& options);
+int run_scaled_frame(const Options& options);
+int run_scale_move(const Options& options);
 
 }  // namespace zindrav::x11

@@ -10,6 +10,10 @@
 //   zindrav_desktop_driver wayland STATES_GAME --compositor WESTON
 //   zindrav_desktop_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //   zindrav_desktop_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
+//   zindrav_desktop_driver scaled-pictures GAME --window-manager PROGRAM --pictures DIR
+//   zindrav_desktop_driver scaled-frame GAME --compositor WESTON --pictures DIR
+//   zindrav_desktop_driver scale-move GAME --compositor MUTTER --session-bus DBUS_DAEMON
+//                      --pictures DIR
 // The wayland mode needs no X display: it starts a headless weston and runs a game program that
 // makes its own window requests (window_states_game); mutter-wayland does the same under a
 // headless mutter in a GNOME session's variables; window-states runs that program under an X
@@ -38,7 +42,8 @@ Options parse(int argc, char** argv) {
                   {"--compositor", &options.compositor},
                   {"--session-bus", &options.session_bus},
                   {"--x-server", &options.x_server},
-                  {"--scale", &options.scale}});
+                  {"--scale", &options.scale},
+                  {"--pictures", &options.pictures}});
     return options;
 }
 
@@ -60,6 +65,9 @@ int main(int argc, char** argv) {
         if (options.mode == "wayland") return run_wayland(options);
         if (options.mode == "mutter-wayland") return run_mutter_wayland(options);
         if (options.mode == "window-states") return run_window_states(options);
+        if (options.mode == "scaled-pictures") return run_scaled_pictures(options);
+        if (options.mode == "scaled-frame") return run_scaled_frame(options);
+        if (options.mode == "scale-move") return run_scale_move(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());

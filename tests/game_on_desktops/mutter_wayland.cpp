@@ -6,23 +6,6 @@
 
 namespace zindrav::x11 {
 
-namespace {
-
-// A session bus of its own, which mutter needs, at the address it prints.
-std::string wait_for_bus_address(GameProcess& bus) {
-    const auto deadline = Clock::now() + start_limit;
-    while (Clock::now() < deadline) {
-        const std::string printed = bus.output();
-        const auto end = printed.find('\n');
-        if (end != std::string::npos) return printed.substr(0, end);
-        expect(bus.alive(), "the session bus did not start; output:\n" + printed);
-        pause_for(milliseconds(20));
-    }
-    throw Failure("the session bus never printed its address");
-}
-
-}  // namespace
-
 // GNOME's compositor with a GNOME session's variables and no platform named: Qt picks Wayland
 // by itself, mutter leaves decorations to the client, and the title bar must be the game's,
 // drawn active once mutter activates the window.

@@ -17,13 +17,17 @@ namespace {
     std::exit(1);
 }
 
-void configure(jpeg_compress_struct& info, const QImage& rgb, int quality) {
+void configure(jpeg_compress_struct& info, const QImage& rgb, int quality, ChromaSampling chroma) {
     info.image_width = static_cast<JDIMENSION>(rgb.width());
     info.image_height = static_cast<JDIMENSION>(rgb.height());
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (chroma == ChromaSampling::full) {
+        info.comp_info[0].h_samp_factor = 1;
+        info.comp_info[0].v_samp_factor = 1;
+    }
 }
 
 void write_rows(jpeg_compress_struct& info, QImage& rgb) {
@@ -35,7 +39,7 @@ void write_rows(jpeg_compress_struct& info, QImage& rgb) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_jpeg(const QImage& image, int quality) {
+std::vector<std::uint8_t> encode_jpeg(const QImage& image, int quality, ChromaSampling chroma) {
     QImage rgb = image.convertToFormat(QImage::Format_RGB888);
 
     jpeg_compress_struct info{};
@@ -47,7 +51,7 @@ std::vector<std::uint8_t> encode_jpeg(const QImage& image, int quality) {
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
     jpeg_mem_dest(&info, &buffer, &length);
-    configure(info, rgb, quality);
+    configure(info, rgb, quality, chroma);
 
     jpeg_start_compress(&info, TRUE);
     write_rows(info, rgb);

@@ -55,11 +55,13 @@ QPen round_pen(const QBrush& brush, double width) {
     return QPen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void paint_background(QPainter& painter) {
+// Backgrounds fill `area`: the picture's own rectangle, or a little more where a rendition's
+// whole device pixels reach past its scaled edge, so that no edge pixel is left half painted.
+void paint_background(QPainter& painter, const QRectF& area) {
     QLinearGradient wash(0.0, 0.0, 0.0, picture_height);
     wash.setColorAt(0.0, QColor(200, 200, 210));
     wash.setColorAt(1.0, QColor(150, 190, 210));
-    painter.fillRect(0, 0, picture_width, picture_height, wash);
+    painter.fillRect(area, wash);
 }
 
 void paint_arrow(QPainter& painter, const ArrowStyle& style, double degrees) {
@@ -81,23 +83,24 @@ void paint_arrow(QPainter& painter, const ArrowStyle& style, double degrees) {
     painter.drawPath(outline);
 }
 
-void paint_radial_blob(QPainter& painter, QPointF centre, double radius, QColor colour) {
+void paint_radial_blob(QPainter& painter, const QRectF& area, QPointF centre, double radius,
+                       QColor colour) {
     QRadialGradient blob(centre, radius);
     blob.setColorAt(0.0, colour);
     colour.setAlpha(0);
     blob.setColorAt(1.0, colour);
-    painter.fillRect(0, 0, picture_width, picture_height, blob);
+    painter.fillRect(area, blob);
 }
 
 // Soft overlapping blobs read as a blurred wash rather than a plain gradient.
-void paint_pause_wash(QPainter& painter) {
+void paint_pause_wash(QPainter& painter, const QRectF& area) {
     QLinearGradient base(0.0, 0.0, 0.0, picture_height);
     base.setColorAt(0.0, QColor(245, 225, 210));
     base.setColorAt(1.0, QColor(232, 218, 228));
-    painter.fillRect(0, 0, picture_width, picture_height, base);
-    paint_radial_blob(painter, {34.0, 15.0}, 22.0, QColor(255, 255, 255, 235));
-    paint_radial_blob(painter, {3.0, 31.0}, 18.0, QColor(225, 210, 230, 240));
-    paint_radial_blob(painter, {9.0, 2.0}, 14.0, QColor(245, 222, 205, 200));
+    painter.fillRect(area, base);
+    paint_radial_blob(painter, area, {34.0, 15.0}, 22.0, QColor(255, 255, 255, 235));
+    paint_radial_blob(painter, area, {3.0, 31.0}, 18.0, QColor(225, 210, 230, 240));
+    paint_radial_blob(painter, area, {9.0, 2.0}, 14.0, QColor(245, 222, 205, 200));
 }
 
 }  // namespace
@@ -108,16 +111,23 @@ const KeyPicture* key_picture(PictureRole role) {
     return nullptr;
 }
 
-QImage draw_key_picture(const KeyPicture& picture) {
-    QImage image(picture_width, picture_height, QImage::Format_RGB32);
+QSize key_picture_size(double scale) {
+    return QSize(qRound(picture_width * scale), qRound(picture_height * scale));
+}
+
+QImage draw_key_picture(const KeyPicture& picture, double scale) {
+    QImage image(key_picture_size(scale), QImage::Format_RGB32);
     // Painted over in full; filled first so that no stale memory could ever show through.
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The same shapes at every scale, in the picture's own units.
+    painter.scale(scale, scale);
+    const QRectF area(0.0, 0.0, image.width() / scale, image.height() / scale);
     if (picture.arrow == nullptr) {
-        paint_pause_wash(painter);
+        paint_pause_wash(painter, area);
     } else {
-        paint_background(painter);
+        paint_background(painter, area);
         paint_arrow(painter, *picture.arrow, picture.degrees);
     }
     painter.end();

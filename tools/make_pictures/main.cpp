@@ -1,4 +1,4 @@
-// Draws the key-box pictures and the program icon.
+// Draws the key-box pictures, their renditions for scaled screens, and the program icon.
 // Usage: make_pictures PICTURES_DIR ICON_DIR
 
 #include <QByteArray>
@@ -11,7 +11,9 @@
 #include "distinct_lengths.h"
 #include "icon_render.h"
 #include "icon_shapes.h"
+#include "jpeg_encoder.h"
 #include "key_pictures.h"
+#include "pictures/picture_renditions.h"
 
 namespace zindrav::tools {
 namespace {
@@ -69,6 +71,26 @@ bool write_key_pictures(const fs::path& dir) {
     return true;
 }
 
+// Renditions are for drawing only: no rule on their lengths, and a quality that keeps the
+// shapes' edges as crisp as the screen shows them.
+constexpr int rendition_quality = 92;
+
+bool write_renditions(const fs::path& dir) {
+    for (const RenditionScale& scale : rendition_scales) {
+        const fs::path folder = dir / scale.folder;
+        if (!make_directory(folder)) return false;
+        for (const PictureRow& row : picture_manifest) {
+            const std::vector<std::uint8_t> bytes =
+                encode_jpeg(draw_key_picture(*key_picture(row.role), scale.ratio),
+                            rendition_quality, ChromaSampling::full);
+            if (!write_file(folder / row.file_name, reinterpret_cast<const char*>(bytes.data()),
+                            bytes.size()))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool write_icon_pngs(const fs::path& dir) {
     for (const IconProfile& profile : icon_profiles()) {
         const fs::path path = dir / ("icon_" + std::to_string(profile.pixels) + ".png");
@@ -98,8 +120,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path pictures_dir = argv[1];
     const std::filesystem::path icon_dir = argv[2];
     if (!make_directory(pictures_dir) || !make_directory(icon_dir)) return 1;
-    if (!write_key_pictures(pictures_dir) || !write_icon_pngs(icon_dir) ||
-        !write_icon_svg(icon_dir))
+    if (!write_key_pictures(pictures_dir) || !write_renditions(pictures_dir) ||
+        !write_icon_pngs(icon_dir) || !write_icon_svg(icon_dir))
         return 1;
     return 0;
 }
