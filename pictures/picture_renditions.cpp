@@ -4,13 +4,6 @@
 
 namespace zindrav {
 
-namespace {
-
-// Ratios come from Qt as products of scale factors and screen densities; 1.2499999 is 1.25.
-constexpr double ratio_slack = 1e-3;
-
-}  // namespace
-
 std::optional<std::size_t> rendition_for(double ratio) {
     if (!(ratio > 1.0 + ratio_slack)) return std::nullopt;
     for (std::size_t i = 0; i < rendition_count; ++i)

@@ -32,6 +32,10 @@ inline constexpr std::array rendition_scales{
 // clang-format on
 inline constexpr std::size_t rendition_count = rendition_scales.size();
 
+// Ratios come from Qt as products of scale factors and screen densities: within this, 1.2499999
+// is 1.25 and its rendition is drawn as it is.
+inline constexpr double ratio_slack = 1e-3;
+
 // One built-in picture: its own bytes, which the drill writes, reads back and judges, and its
 // renditions in rendition_scales' order, which are for drawing only.
 struct RenditionSet {

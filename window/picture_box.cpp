@@ -1,5 +1,7 @@
 #include "window/picture_box.h"
 
+#include <cmath>
+
 #include <QPainter>
 
 #include "drill/window_operations.h"
@@ -11,13 +13,14 @@ namespace zindrav {
 
 namespace {
 
-// The rendition at its own scale, or smoothed down to the ratio between two scales.
+// The rendition at its own scale, or smoothed to the ratio: down between two scales, up only
+// beyond the largest.
 QImage rendition_at(const RenditionSet& set, double ratio) {
     const std::optional<std::size_t> index = rendition_for(ratio);
     if (!index) return QImage();
     QImage drawn = decode_picture(set.drawn[*index]);
     const double scale = rendition_scales[*index].ratio;
-    if (drawn.isNull() || scale <= ratio) return drawn;
+    if (drawn.isNull() || std::abs(scale - ratio) <= ratio_slack) return drawn;
     // The picture's own size, then that at the ratio, each rounded as the box is on the screen.
     const QSize logical(qRound(drawn.width() / scale), qRound(drawn.height() / scale));
     const QSize size(qRound(logical.width() * ratio), qRound(logical.height() * ratio));

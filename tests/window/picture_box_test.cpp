@@ -29,12 +29,16 @@ TEST_F(PictureBoxTest, DrawsThePicturesRenditionForTheRatio) {
     box.set_picture(media.picture(PictureRole::left_unlit));
     EXPECT_EQ(box.drawn_at(2), rendition(PictureRole::left_unlit, 2));
     EXPECT_EQ(box.drawn_at(1.25), rendition(PictureRole::left_unlit, 1.25));
+    // A ratio Qt gives as a product of factors is the scale it rounds to, not a smoothing of it.
+    EXPECT_EQ(box.drawn_at(1.2499999), rendition(PictureRole::left_unlit, 1.25));
     const QImage between = box.drawn_at(1.75 - 0.1);
     EXPECT_EQ(between.size(), QSize(56, 54));
     EXPECT_NE(between, rendition(PictureRole::left_unlit, 1.75).scaled(between.size()));
 
     box.set_picture(media.picture(PictureRole::right_lit));
     EXPECT_EQ(box.drawn_at(3), rendition(PictureRole::right_lit, 3));
+    // Past the largest rendition the box is still filled.
+    EXPECT_EQ(box.drawn_at(5).size(), QSize(170, 165));
     // What the drill reads back is the picture itself, whatever is drawn.
     const ByteView held = media.picture(PictureRole::right_lit);
     EXPECT_EQ(box.picture(), Bytes(held.begin(), held.end()));
