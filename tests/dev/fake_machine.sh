@@ -51,15 +51,18 @@ fake_build() {
 # Every package ./dev run asks for is installed, so that it only builds and starts.
 install_player_packages() { "$clone/dev" packages run >"$apt/installed"; }
 
-# Holds a lock as apt and dpkg do (fcntl), under a program name, for some seconds; prints its id.
+# Holds a lock as apt and dpkg do (fcntl), under a program name, until the release file appears (or
+# a minute has passed); prints its id.
 hold_lock() {
-  local file=$1 name=$2 seconds=$3
+  local file=$1 name=$2 release=$3
   ln -sf /usr/bin/python3 "$work/$name"
-  "$work/$name" -c 'import fcntl, sys, time
+  "$work/$name" -c 'import fcntl, os, sys, time
 f = open(sys.argv[1], "w")
 fcntl.lockf(f, fcntl.LOCK_EX)
 print(flush=True)
-time.sleep(float(sys.argv[2]))' "$file" "$seconds" >"$work/held" &
+deadline = time.monotonic() + 60
+while not os.path.exists(sys.argv[2]) and time.monotonic() < deadline:
+    time.sleep(0.05)' "$file" "$release" >"$work/held" &
   local pid=$!
   for _ in $(seq 100); do [ -s "$work/held" ] && break; sleep 0.1; done
   [ -s "$work/held" ] || fail "$name could not take $file"
