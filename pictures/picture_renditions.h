@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,10 +38,11 @@ inline constexpr std::size_t rendition_count = rendition_scales.size();
 inline constexpr double ratio_slack = 1e-3;
 
 // One built-in picture: its own bytes, which the drill writes, reads back and judges, and its
-// renditions in rendition_scales' order, which are for drawing only.
+// renditions, which are for drawing only. `drawn(i)` finds the one for rendition_scales[i] when it
+// is first drawn: even finding one reads its pages, which a screen at 1 never needs.
 struct RenditionSet {
     ByteView picture;
-    std::array<ByteView, rendition_count> drawn{};
+    std::function<ByteView(std::size_t)> drawn;
 };
 
 // The rendition that serves a screen of this ratio: the one at it or just above it, so that it is

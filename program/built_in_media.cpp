@@ -39,14 +39,14 @@ Media built_in_media() {
     return media;
 }
 
-std::vector<RenditionSet> built_in_renditions(const Media& media) {
+std::vector<RenditionSet> built_in_renditions() {
     std::vector<RenditionSet> sets;
     for (const PictureRow& row : picture_manifest) {
-        RenditionSet set{.picture = media.picture(row.role)};
-        for (std::size_t i = 0; i < rendition_count; ++i)
-            set.drawn[i] =
-                resource(picture_path(rendition_scales[i].folder, row.file_name).c_str());
-        sets.push_back(set);
+        sets.push_back({.picture = resource(picture_path({}, row.file_name).c_str()),
+                        .drawn = [file = row.file_name](std::size_t scale) {
+                            return resource(
+                                picture_path(rendition_scales[scale].folder, file).c_str());
+                        }});
     }
     return sets;
 }

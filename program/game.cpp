@@ -9,7 +9,7 @@ Game::Game(SoundPlayer& sound) : Game(Ports{sound}) {}
 
 Game::Game(const Ports& ports)
     : m_media(ports.media ? *ports.media : built_in_media()),
-      m_renditions(built_in_renditions(ports.media ? built_in_media() : m_media)),
+      m_renditions(built_in_renditions()),
       m_layer(m_media, m_renditions),
       m_frame(new WindowFrame(m_layer.window())),
       m_drill({.window = m_layer,

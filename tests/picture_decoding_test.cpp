@@ -98,7 +98,7 @@ TEST(PictureRenditions, TheOneForARatioIsAtOrJustAboveIt) {
 TEST(PictureRenditions, ASetIsFoundByItsPicturesExactBytes) {
     const Bytes up = picture(PictureRole::up_unlit);
     const Bytes down = picture(PictureRole::down_unlit);
-    const RenditionSet sets[] = {{.picture = up}, {.picture = down}};
+    const RenditionSet sets[] = {{.picture = up, .drawn = {}}, {.picture = down, .drawn = {}}};
     EXPECT_EQ(find_rendition_set(sets, down), 1u);
     EXPECT_EQ(find_rendition_set(sets, up), 0u);
     // The same length is not enough, nor the same beginning.

@@ -18,7 +18,7 @@ namespace {
 QImage rendition_at(const RenditionSet& set, double ratio) {
     const std::optional<std::size_t> index = rendition_for(ratio);
     if (!index) return QImage();
-    QImage drawn = decode_picture(set.drawn[*index]);
+    QImage drawn = set.drawn ? decode_picture(set.drawn(*index)) : QImage();
     const double scale = rendition_scales[*index].ratio;
     if (drawn.isNull() || std::abs(scale - ratio) <= ratio_slack) return drawn;
     // The picture's own size, then that at the ratio, each rounded as the box is on the screen.

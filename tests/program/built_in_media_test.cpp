@@ -34,7 +34,7 @@ TEST(BuiltInMedia, HoldsEveryManifestSoundAsCommitted) {
 // rendition of that same picture.
 TEST(BuiltInMedia, HoldsEveryPicturesRenditionsAsCommitted) {
     const Media media = built_in_media();
-    const std::vector<RenditionSet> sets = built_in_renditions(media);
+    const std::vector<RenditionSet> sets = built_in_renditions();
     ASSERT_EQ(sets.size(), picture_count);
     for (const PictureRow& row : picture_manifest) {
         const RenditionSet& set = sets[picture_index(row.role)];
@@ -44,7 +44,7 @@ TEST(BuiltInMedia, HoldsEveryPicturesRenditionsAsCommitted) {
                                      std::string(row.file_name);
             const Bytes file = committed(name);
             ASSERT_FALSE(file.empty()) << name;
-            EXPECT_TRUE(same_bytes(set.drawn[i], file)) << name;
+            EXPECT_TRUE(same_bytes(set.drawn(i), file)) << name;
         }
     }
 }

@@ -12,13 +12,13 @@ namespace {
 class PictureBoxTest : public ::testing::Test {
   protected:
     const Media media = built_in_media();
-    const std::vector<RenditionSet> sets = built_in_renditions(media);
+    const std::vector<RenditionSet> sets = built_in_renditions();
     PictureBox box{nullptr, sets};
 
     QImage rendition(PictureRole role, double scale) {
         for (std::size_t i = 0; i < rendition_count; ++i)
             if (rendition_scales[i].ratio == scale)
-                return decode_picture(sets[picture_index(role)].drawn[i]);
+                return decode_picture(sets[picture_index(role)].drawn(i));
         return QImage();
     }
 };
