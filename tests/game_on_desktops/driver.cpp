@@ -160,12 +160,18 @@ void expect_clean_exit(GameProcess& game, const std::string& after) {
     expect(game.output().empty(), "the game printed:\n" + game.output());
 }
 
-void click_own_close_button(XSession& screen, const Rect& window, double ratio) {
+void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window, double ratio) {
     // The middle of the button at the bar's right end, inside the border.
     screen.move_pointer(window.x + window.width - device_px(1 + 17, ratio),
                         window.y + device_px(1 + 13, ratio));
-    pause_for(milliseconds(200));
-    screen.click_at_pointer();
+    // A compositor under load may not yet have given the window the pointer, and a click would
+    // go nowhere: as a person would, click again while the game is still there.
+    for (int click = 0; click < 10; ++click) {
+        pause_for(milliseconds(200));
+        screen.click_at_pointer();
+        if (game.wait_for_exit(milliseconds(3000))) break;
+    }
+    expect_clean_exit(game, "its close button");
 }
 
 }  // namespace zindrav::x11

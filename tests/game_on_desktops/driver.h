@@ -94,8 +94,9 @@ Rect wait_for_own_frame_drawn(XSession& screen, const Rect& area, double ratio,
                               const std::vector<Capture>& pictures, milliseconds limit,
                               std::string& summary);
 
-// Clicks the close button of the title bar the game draws itself, in a window found on the screen.
-void click_own_close_button(XSession& screen, const Rect& window, double ratio);
+// Closes the game by the close button of the title bar it draws itself, in a window found on the
+// screen; it must then end by itself with status 0 and print nothing.
+void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window, double ratio);
 
 // The modes, each in a file of its own name; each gives the driver's exit status.
 int run_soak(const Options& options);

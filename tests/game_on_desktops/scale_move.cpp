@@ -69,8 +69,7 @@ int run_scale_move(const Options& options) {
     window = wait_for_own_frame_drawn(screen, left_monitor, 2, pictures, start_limit, summary);
     std::printf("scale-move: back at 2: %s\n", summary.c_str());
 
-    click_own_close_button(screen, window, 2);
-    expect_clean_exit(game, "its close button");
+    close_by_own_button(screen, game, window, 2);
     std::printf("scale-move: closed with status 0, nothing printed\n");
     return 0;
 }

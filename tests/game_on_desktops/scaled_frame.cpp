@@ -72,8 +72,7 @@ void check_output(const Options& options, const ScaledOutput& output,
     std::printf("scaled-frame at %.2f: border and title bar's line whole; %s\n", output.ratio,
                 summary.c_str());
 
-    click_own_close_button(screen, window, output.ratio);
-    expect_clean_exit(game, "its close button");
+    close_by_own_button(screen, game, window, output.ratio);
 }
 
 }  // namespace
