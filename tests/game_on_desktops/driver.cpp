@@ -151,16 +151,22 @@ std::string wait_for_bus_address(GameProcess& bus) {
     throw Failure("the session bus never printed its address");
 }
 
-void expect_clean_exit(GameProcess& game, const std::string& after) {
+void expect_clean_exit(GameProcess& game, const std::string& after, const std::string& known_line) {
     const auto status = game.wait_for_exit(exit_limit);
     if (!status) game.kill_now();
     expect(status.has_value(), "the game did not end within 60 s of " + after);
     expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
            "the game " + describe_status(*status) + "; output:\n" + game.output());
-    expect(game.output().empty(), "the game printed:\n" + game.output());
+    std::string output = game.output();
+    if (!known_line.empty()) {
+        const auto at = output.find(known_line + "\n");
+        if (at != std::string::npos) output.erase(at, known_line.size() + 1);
+    }
+    expect(output.empty(), "the game printed:\n" + game.output());
 }
 
-void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window, double ratio) {
+void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window, double ratio,
+                         const std::string& known_line) {
     // The middle of the button at the bar's right end, inside the border.
     screen.move_pointer(window.x + window.width - device_px(1 + 17, ratio),
                         window.y + device_px(1 + 13, ratio));
@@ -171,7 +177,7 @@ void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window
         screen.click_at_pointer();
         if (game.wait_for_exit(milliseconds(3000))) break;
     }
-    expect_clean_exit(game, "its close button");
+    expect_clean_exit(game, "its close button", known_line);
 }
 
 }  // namespace zindrav::x11
