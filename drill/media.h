@@ -20,15 +20,10 @@ struct Media {
     ByteView blank;
     // Where the picture of a manifest row goes.
     ByteView& picture(PictureRole role);
-    ByteView picture(PictureRole role) const;
 
     // In sound_manifest's order.
     std::array<ByteView, sound_count> sounds{};
     ByteView sound(SoundRole role) const { return sounds[sound_index(role)]; }
-
-  private:
-    template <typename M>
-    static auto& place_of(M& media, PictureRole role);
 };
 
 static_assert(unlit_arrow_pictures.size() == arrow_count &&
@@ -48,17 +43,13 @@ constexpr bool every_picture_has_its_place() {
 static_assert(every_picture_has_its_place(),
               "every row of picture_manifest has its place in Media");
 
-template <typename M>
-auto& Media::place_of(M& media, PictureRole role) {
+inline ByteView& Media::picture(PictureRole role) {
     for (std::size_t a = 0; a < arrow_count; ++a) {
-        if (role == unlit_arrow_pictures[a]) return media.unlit_arrow[a];
-        if (role == lit_arrow_pictures[a]) return media.lit_arrow[a];
+        if (role == unlit_arrow_pictures[a]) return unlit_arrow[a];
+        if (role == lit_arrow_pictures[a]) return lit_arrow[a];
     }
-    return media.blank;
+    return blank;
 }
-
-inline ByteView& Media::picture(PictureRole role) { return place_of(*this, role); }
-inline ByteView Media::picture(PictureRole role) const { return place_of(*this, role); }
 
 // Every sound the drill plays, once each.
 inline std::vector<ByteView> all_sounds(const Media& media) {

@@ -67,18 +67,8 @@ milliseconds close_and_expect_clean_exit(Game& game,
                                          const std::function<std::string(std::string)>& filter) {
     const auto closed_at = Clock::now();
     game.x.send_close();
-    const auto status = game.process.wait_for_exit(exit_limit);
-    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - closed_at);
-    if (!status) {
-        game.process.kill_now();
-        throw Failure("the game did not end within 60 s of the close; output:\n" +
-                      game.process.output());
-    }
-    const std::string output = filter ? filter(game.process.output()) : game.process.output();
-    expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
-           "the game " + describe_status(*status) + "; output:\n" + game.process.output());
-    expect(output.empty(), "the game printed:\n" + output);
-    return took;
+    expect_clean_exit(game.process, "the close", filter);
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - closed_at);
 }
 
 void expect_an_arrow_lights_box1(Game& game) {
@@ -151,22 +141,20 @@ std::string wait_for_bus_address(GameProcess& bus) {
     throw Failure("the session bus never printed its address");
 }
 
-void expect_clean_exit(GameProcess& game, const std::string& after, const std::string& known_line) {
+void expect_clean_exit(GameProcess& game, const std::string& after,
+                       const std::function<std::string(std::string)>& filter) {
     const auto status = game.wait_for_exit(exit_limit);
     if (!status) game.kill_now();
-    expect(status.has_value(), "the game did not end within 60 s of " + after);
+    expect(status.has_value(),
+           "the game did not end within 60 s of " + after + "; output:\n" + game.output());
     expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
            "the game " + describe_status(*status) + "; output:\n" + game.output());
-    std::string output = game.output();
-    if (!known_line.empty()) {
-        const auto at = output.find(known_line + "\n");
-        if (at != std::string::npos) output.erase(at, known_line.size() + 1);
-    }
-    expect(output.empty(), "the game printed:\n" + game.output());
+    const std::string output = filter ? filter(game.output()) : game.output();
+    expect(output.empty(), "the game printed:\n" + output);
 }
 
 void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window, double ratio,
-                         const std::string& known_line) {
+                         const std::function<std::string(std::string)>& filter) {
     // The middle of the button at the bar's right end, inside the border.
     screen.move_pointer(window.x + window.width - device_px(1 + 17, ratio),
                         window.y + device_px(1 + 13, ratio));
@@ -177,7 +165,7 @@ void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window
         screen.click_at_pointer();
         if (game.wait_for_exit(milliseconds(3000))) break;
     }
-    expect_clean_exit(game, "its close button", known_line);
+    expect_clean_exit(game, "its close button", filter);
 }
 
 }  // namespace zindrav::x11

@@ -83,10 +83,10 @@ void expect_states_game_passes(const Options& options, const GameProcess::Enviro
 // A session bus of its own, which mutter needs, at the address it prints.
 std::string wait_for_bus_address(GameProcess& bus);
 
-// The game must end by itself with status 0 and print nothing, within the exit limit; but for
-// one known line, where given, that is not the game's own.
+// The game must end by itself with status 0 and print nothing (once the filter, where given, has
+// taken out what is known not to be the game's own), within the exit limit.
 void expect_clean_exit(GameProcess& game, const std::string& after,
-                       const std::string& known_line = {});
+                       const std::function<std::string(std::string)>& filter = {});
 
 // Waits until a window that the game frames itself shows in the area of the screen, drawn for the
 // ratio: its border and title bar's line on whole device pixels and its key boxes drawn for the
@@ -99,7 +99,7 @@ Rect wait_for_own_frame_drawn(XSession& screen, const Rect& area, double ratio,
 // Closes the game by the close button of the title bar it draws itself, in a window found on the
 // screen; it must then end by itself with status 0 and print nothing.
 void close_by_own_button(XSession& screen, GameProcess& game, const Rect& window, double ratio,
-                         const std::string& known_line = {});
+                         const std::function<std::string(std::string)>& filter = {});
 
 // The modes, each in a file of its own name; each gives the driver's exit status.
 int run_soak(const Options& options);

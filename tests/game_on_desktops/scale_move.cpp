@@ -71,9 +71,14 @@ int run_scale_move(const Options& options) {
 
     // Qt 6.8 (Debian 13) itself warns at times, after a move, that it found the window's ratio
     // changed unannounced at an expose; the game does not silence Qt's warnings yet.
-    close_by_own_button(screen, game, window, 2,
-                        "The cached device pixel ratio value was stale on window expose.  Please "
-                        "file a QTBUG which explains how to reproduce.");
+    close_by_own_button(screen, game, window, 2, [](std::string output) {
+        const std::string qt_line =
+            "The cached device pixel ratio value was stale on window expose.  Please file a "
+            "QTBUG which explains how to reproduce.\n";
+        if (const auto at = output.find(qt_line); at != std::string::npos)
+            output.erase(at, qt_line.size());
+        return output;
+    });
     std::printf("scale-move: closed with status 0, nothing printed\n");
     return 0;
 }

@@ -33,7 +33,7 @@ TEST(BuiltInMedia, HoldsEveryManifestSoundAsCommitted) {
 // Each picture's set holds the picture the drill judges and, for each scale, the committed
 // rendition of that same picture.
 TEST(BuiltInMedia, HoldsEveryPicturesRenditionsAsCommitted) {
-    const Media media = built_in_media();
+    Media media = built_in_media();
     const std::vector<RenditionSet> sets = built_in_renditions();
     ASSERT_EQ(sets.size(), picture_count);
     for (const PictureRow& row : picture_manifest) {

@@ -11,7 +11,7 @@ namespace {
 
 class PictureBoxTest : public ::testing::Test {
   protected:
-    const Media media = built_in_media();
+    Media media = built_in_media();
     const std::vector<RenditionSet> sets = built_in_renditions();
     PictureBox box{nullptr, sets};
 

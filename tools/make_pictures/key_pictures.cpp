@@ -103,16 +103,16 @@ void paint_pause_wash(QPainter& painter, const QRectF& area) {
     paint_radial_blob(painter, area, {9.0, 2.0}, 14.0, QColor(245, 222, 205, 200));
 }
 
+QSize key_picture_size(double scale) {
+    return QSize(qRound(picture_width * scale), qRound(picture_height * scale));
+}
+
 }  // namespace
 
 const KeyPicture* key_picture(PictureRole role) {
     for (const KeyPicture& picture : pictures)
         if (picture.role == role) return &picture;
     return nullptr;
-}
-
-QSize key_picture_size(double scale) {
-    return QSize(qRound(picture_width * scale), qRound(picture_height * scale));
 }
 
 QImage draw_key_picture(const KeyPicture& picture, double scale) {

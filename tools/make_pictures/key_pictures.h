@@ -18,7 +18,6 @@ struct KeyPicture {
 const KeyPicture* key_picture(PictureRole role);
 // The picture's pixels at a scale: 34 x 33 at 1, the same shapes on a grid that many times finer,
 // rounded to whole pixels, at any other.
-QSize key_picture_size(double scale);
 QImage draw_key_picture(const KeyPicture& picture, double scale = 1.0);
 
 }  // namespace zindrav::tools
