@@ -6,6 +6,7 @@
 #include "desktop/application_setup.h"
 #include "desktop/decoration_choice.h"
 #include "desktop/platform_choice.h"
+#include "desktop/qt_notices.h"
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
 #include "program/built_in_media.h"
@@ -61,6 +62,7 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
     std::chrono::steady_clock::time_point closing_deadline;
     // Declared before the application, so that it still watches while the application goes.
     ExitGuard exit_guard;
+    drop_idle_qt_notices();
     choose_platform(argc, argv);
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {

@@ -6,22 +6,8 @@
 
 namespace zindrav::x11 {
 
-namespace {
-
-// Qt's own warning, which every Qt program prints where the session has no runtime folder.
-std::string without_qt_runtime_warning(std::string output) {
-    const std::string line = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '";
-    const auto at = output.find(line);
-    if (at == std::string::npos) return output;
-    const auto end = output.find('\n', at);
-    output.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-    return output;
-}
-
-}  // namespace
-
 // On an X11 session where no Wayland display can be (su, sudo, ssh -X leave no runtime folder),
-// the game starts, plays and ends printing nothing of its own.
+// the game starts, plays and ends printing nothing, not even Qt's notice of the folder it made up.
 int run_no_wayland(const Options& options) {
     struct Case {
         const char* what;
@@ -43,7 +29,7 @@ int run_no_wayland(const Options& options) {
         std::printf("%s\n", c.what);
         Game game(options.game, c.env, 1, c.removed);
         expect_an_arrow_lights_box1(game);
-        close_and_expect_clean_exit(game, without_qt_runtime_warning);
+        close_and_expect_clean_exit(game);
     }
     return 0;
 }

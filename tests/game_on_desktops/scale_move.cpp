@@ -69,16 +69,7 @@ int run_scale_move(const Options& options) {
     window = wait_for_own_frame_drawn(screen, left_monitor, 2, pictures, start_limit, summary);
     std::printf("scale-move: back at 2: %s\n", summary.c_str());
 
-    // Qt 6.8 (Debian 13) itself warns at times, after a move, that it found the window's ratio
-    // changed unannounced at an expose; the game does not silence Qt's warnings yet.
-    close_by_own_button(screen, game, window, 2, [](std::string output) {
-        const std::string qt_line =
-            "The cached device pixel ratio value was stale on window expose.  Please file a "
-            "QTBUG which explains how to reproduce.\n";
-        if (const auto at = output.find(qt_line); at != std::string::npos)
-            output.erase(at, qt_line.size());
-        return output;
-    });
+    close_by_own_button(screen, game, window, 2);
     std::printf("scale-move: closed with status 0, nothing printed\n");
     return 0;
 }
