@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "desktop/client_size.h"
 #include "desktop/title_bar.h"
 #include "desktop/window_placement.h"
 #include "window/device_pixels.h"
@@ -66,6 +67,9 @@ void WindowFrame::show_centred() {
     centre_on_screen();
     // The game's own frame takes the place of the window system's.
     m_fitting = !m_title_bar;
+    // A compositor that decorates the window itself reports no frame, ever; Qt's own title bar,
+    // where it draws one, reports its frame once shown.
+    if (m_fitting && on_wayland()) set_client_size(client_size_in(unreported_server_frame()));
     m_window.show();
     watch_window_states();
     fit_to_frame();
@@ -183,15 +187,13 @@ void WindowFrame::centre_on_screen() {
 
 void WindowFrame::fit_to_frame() {
     const QWindow* handle = m_window.windowHandle();
-    if (!m_fitting || !handle || handle->frameMargins().isNull()) return;
+    if (!m_fitting || !handle) return;
     // Qt's offscreen platform makes up a frame of its own and cannot change size hints.
     if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
-    m_fitting = false;
-    const design::Window& w = design::window;
     const QMargins frame = handle->frameMargins();
-    set_client_size(
-        QSize(std::max(w.outer_width - frame.left() - frame.right(), w.least_client_width),
-              std::max(w.outer_height - frame.top() - frame.bottom(), w.least_client_height)));
+    if (frame.isNull()) return;
+    m_fitting = false;
+    set_client_size(client_size_in(frame));
     centre_on_screen();
 }
 
