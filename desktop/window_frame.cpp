@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "desktop/client_size.h"
+#include "desktop/launch_token.h"
 #include "desktop/title_bar.h"
 #include "desktop/window_placement.h"
 #include "window/device_pixels.h"
@@ -71,6 +72,7 @@ void WindowFrame::show_centred() {
     // where it draws one, reports its frame once shown.
     if (m_fitting && on_wayland()) set_client_size(client_size_in(unreported_server_frame()));
     m_window.show();
+    hand_over_launch_token(m_window);
     watch_window_states();
     fit_to_frame();
 }

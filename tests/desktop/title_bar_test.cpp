@@ -2,6 +2,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "desktop/title_bar.h"
 #include "desktop/window_menu.h"
@@ -164,12 +166,50 @@ TEST_F(TitleBarMenuTest, ItsCloseEndsTheGame) {
     EXPECT_FALSE(window().isVisible());
 }
 
-TEST_F(TitleBarMenuTest, ItsMinimizeMinimisesTheWindow) {
-    QMenu* menu = open_menu(menu_openings[2]);
-    ASSERT_NE(menu, nullptr);
-    choose(*menu, 0);
-    EXPECT_TRUE(wait_until([this] { return window().isMinimized(); }, 3000));
-    EXPECT_FALSE(game.layer().closed());
+// Notes whether the menu was still open when the window was minimised.
+class MinimisedWhileOpen final : public QObject {
+  public:
+    MinimisedWhileOpen(QWidget& window, const QMenu& menu) : m_menu(menu) {
+        window.installEventFilter(this);
+    }
+    std::optional<bool> menu_open;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && !menu_open &&
+            static_cast<QWidget*>(watched)->isMinimized())
+            menu_open = m_menu.isVisible();
+        return false;
+    }
+
+  private:
+    const QMenu& m_menu;
+};
+
+// Minimised while the menu is still open, by the pointer or the keyboard: closed first, the menu
+// would hand the keyboard back to the window, and Qt would then ask a Wayland compositor to
+// activate the window, which GNOME Shell announces as "is ready" once it is minimised.
+TEST_F(TitleBarMenuTest, ItsMinimizeMinimisesTheWindowBeforeTheMenuCloses) {
+    const std::pair<const char*, std::function<void(QMenu&)>> picks[] = {
+        {"a click", [](QMenu& menu) { choose(menu, 0); }},
+        {"the Return key",
+         [](QMenu& menu) {
+             menu.setActiveAction(menu.actions().at(0));
+             QTest::keyClick(&menu, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [how, pick] : picks) {
+        SCOPED_TRACE(how);
+        QMenu* menu = open_menu(menu_openings[2]);
+        ASSERT_NE(menu, nullptr);
+        MinimisedWhileOpen seen(window(), *menu);
+        pick(*menu);
+        EXPECT_TRUE(wait_until([this] { return window().isMinimized(); }, 3000));
+        EXPECT_EQ(seen.menu_open, std::optional<bool>(true));
+        EXPECT_FALSE(game.layer().closed());
+        window().showNormal();
+        ASSERT_TRUE(wait_until([this] { return !window().isMinimized(); }, 3000));
+    }
 }
 
 // The desktop's frame speaks the player's language: Chinese in a Chinese locale, else English.
