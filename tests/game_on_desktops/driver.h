@@ -116,5 +116,6 @@ int run_mutter_wayland(const Options& options);
 int run_scaled_pictures(const Options& options);
 int run_scaled_frame(const Options& options);
 int run_scale_move(const Options& options);
+int run_launch_token(const Options& options);
 
 }  // namespace zindrav::x11

@@ -14,6 +14,7 @@
 //   zindrav_desktop_driver scaled-frame GAME --compositor WESTON --pictures DIR
 //   zindrav_desktop_driver scale-move GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //                      --pictures DIR
+//   zindrav_desktop_driver launch-token GAME --compositor MUTTER --session-bus DBUS_DAEMON
 // The wayland mode needs no X display: it starts a headless weston and runs a game program that
 // makes its own window requests (window_states_game); mutter-wayland does the same under a
 // headless mutter in a GNOME session's variables; window-states runs that program under an X
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         if (options.mode == "scaled-pictures") return run_scaled_pictures(options);
         if (options.mode == "scaled-frame") return run_scaled_frame(options);
         if (options.mode == "scale-move") return run_scale_move(options);
+        if (options.mode == "launch-token") return run_launch_token(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());
