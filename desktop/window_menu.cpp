@@ -1,7 +1,9 @@
 #include "desktop/window_menu.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace zindrav {
 
@@ -10,7 +12,8 @@ namespace {
 // Minimises the window as the player picks Minimize, before the menu closes. Closed first, the
 // menu hands the keyboard back to the window, and Qt (6.4, 6.8) then asks a Wayland compositor to
 // activate the window again: GNOME Shell, finding the window minimised by then, announces it as
-// ready, as it does for a program that wants attention.
+// ready, as it does for a program that wants attention. On Wayland the menu is left for the
+// compositor to close with its minimised window, which then gets the keyboard no more.
 class MinimiseBeforeClosing final : public QObject {
   public:
     MinimiseBeforeClosing(QMenu& menu, QAction& minimise, QWidget& window)
@@ -20,8 +23,12 @@ class MinimiseBeforeClosing final : public QObject {
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (picks_minimise(*event)) m_window.showMinimized();
-        return false;
+        if (!picks_minimise(*event)) return false;
+        m_window.showMinimized();
+        if (!QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return false;
+        // In case the compositor leaves it open.
+        QTimer::singleShot(1000, &m_menu, [this] { m_menu.close(); });
+        return true;
     }
 
   private:

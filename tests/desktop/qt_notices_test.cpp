@@ -20,10 +20,12 @@ TEST(QtNotices, OnlyTheIdleNoticesAreDropped) {
     drop_idle_qt_notices();
     kept.clear();
     qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-player'");
-    qWarning("The cached device pixel ratio value was stale on window expose.  Please file a "
-             "QTBUG which explains how to reproduce.");
-    qWarning("QStandardPaths: wrong permissions on runtime directory /run/user/1000, 0755 "
-             "instead of 0700");
+    qWarning(
+        "The cached device pixel ratio value was stale on window expose.  Please file a "
+        "QTBUG which explains how to reproduce.");
+    qWarning(
+        "QStandardPaths: wrong permissions on runtime directory /run/user/1000, 0755 "
+        "instead of 0700");
     qWarning("qt.qpa.xcb: could not connect to display :9");
     qInstallMessageHandler(before);
     EXPECT_EQ(kept, QStringList({QStringLiteral("QStandardPaths: wrong permissions on runtime "

@@ -117,5 +117,6 @@ int run_scaled_pictures(const Options& options);
 int run_scaled_frame(const Options& options);
 int run_scale_move(const Options& options);
 int run_launch_token(const Options& options);
+int run_menu_minimise(const Options& options);
 
 }  // namespace zindrav::x11

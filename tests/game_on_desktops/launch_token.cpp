@@ -19,7 +19,8 @@ struct Handover {
 };
 
 Handover read_handover(const std::string& log) {
-    const std::regex xdg_surface(R"(get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))");
+    const std::regex xdg_surface(
+        R"(get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))");
     const std::regex toplevel(R"(xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\))");
     std::string surface_of_xdg, xdg_of_toplevel, surface, toplevel_id;
     Handover seen;
@@ -81,8 +82,7 @@ int run_launch_token(const Options& options) {
                      {}, {"DISPLAY"});
     Handover seen;
     for (const auto until = Clock::now() + start_limit;
-         !seen.first_configure && Clock::now() < until && game.alive();
-         pause_for(milliseconds(50)))
+         !seen.first_configure && Clock::now() < until && game.alive(); pause_for(milliseconds(50)))
         seen = read_handover(game.output());
     expect(seen.first_configure.has_value(),
            "the compositor never configured the game's window; output:\n" + game.output());
