@@ -3,9 +3,11 @@
 # tests of ./dev. Source it with the paths of dev and cmake; it sets:
 #   clone   the clone's folder, with dev in it
 #   apt     the stand-ins' state: installed (one package a line), depends ("PACKAGE DEPENDENCY"),
-#           meanwhile (what another program installs while apt waits), log (the calls), locks
+#           meanwhile (what another program installs while apt waits), declined (if there, the
+#           player answers no to apt's plan), log (the calls), locks
 #   PATH    the stand-ins first, then the machine's commands without sudo
-# A test adds sudo with with_sudo and plays another user with FAKE_UID.
+# A test adds sudo with with_sudo (FAKE_SUDO=refuses makes it refuse the user) and plays another
+# user with FAKE_UID.
 dev_script=$1 real_cmake=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
