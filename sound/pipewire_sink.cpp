@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pipewire/pipewire.h>
@@ -20,6 +23,31 @@ namespace {
 constexpr int sink_channels = 2;
 constexpr int bytes_per_frame = sink_channels * 2;
 constexpr int graph_rate = 48000;
+
+bool is_socket(const std::string& path) {
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Whether a socket is where libpipewire would connect (local-socket.c, 0.3 to 1.4): to
+// $PIPEWIRE_REMOTE or "pipewire-0", as a path or in the runtime folder, then the system-wide one.
+// Where none is, no context is built: one costs milliseconds, once a second while no server
+// answers.
+bool daemon_socket_may_be_there() {
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    const std::string name = remote && *remote ? remote : "pipewire-0";
+    // An abstract socket, or 1.4's list of names: only a connection can tell.
+    const auto first = name.find_first_not_of(" \t\r\n");
+    if (name.front() == '@' || (first != std::string::npos && name[first] == '[')) return true;
+    if (name.front() == '/') return is_socket(name);
+    const char* runtime_dir = nullptr;
+    for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"}) {
+        runtime_dir = std::getenv(variable);
+        if (runtime_dir) break;
+    }
+    return (runtime_dir && is_socket(std::string(runtime_dir) + "/" + name)) ||
+           is_socket("/run/pipewire/" + name);
+}
 
 void init_pipewire_once() {
     static std::once_flag once;
@@ -40,7 +68,7 @@ struct PipewireSink::Parts {
     explicit Parts(DeviceFeed& f) : feed(f) {}
     ~Parts();
 
-    bool start(const SinkRequest& request);
+    bool start(const SinkRequest& request, const std::string& config_name);
     std::optional<bool> decided() const;
     void on_process();
 
@@ -115,12 +143,42 @@ bool plain_client_config_is_realtime() {
     return major > 1 || (major == 1 && minor >= 3);
 }
 
-pw_properties* context_properties(const SinkRequest& request) {
-    pw_properties* props = pw_properties_new(nullptr, nullptr);
+// Whether libpipewire finds the client configuration, asked without the warnings that a context
+// prints on every try where it finds none (pipewire-bin not installed). Its search (conf.c, 0.3 to
+// 1.4) is silent but for a folder forced by a prefix that is a path or by PIPEWIRE_CONFIG_DIR,
+// which is looked in here.
+bool client_config_found(const char* name) {
+    const char* prefix = std::getenv("PIPEWIRE_CONFIG_PREFIX");
+    const char* config_dir = std::getenv("PIPEWIRE_CONFIG_DIR");
+    std::string forced;
+    if (prefix && prefix[0] == '/') {
+        forced = std::string(prefix) + "/" + name;
+    } else if (config_dir && !pw_check_option("no-config", "true")) {
+        forced = std::string(config_dir) + (prefix ? "/" + std::string(prefix) : "") + "/" + name;
+    }
+    if (!forced.empty()) return access(forced.c_str(), R_OK) == 0;
+    pw_properties* config = pw_properties_new(nullptr, nullptr);
+    const bool found = config && pw_conf_load_conf(prefix, name, config) == 0;
+    pw_properties_free(config);
+    return found;
+}
+
+// The config.name to give the context, empty for libpipewire's own choice; nothing where there is
+// no configuration, without which no context comes up.
+std::optional<std::string> client_config_name() {
+    // A configuration named by whoever runs the game is libpipewire's to look for and report on.
+    const bool named = std::getenv("PIPEWIRE_CONFIG_NAME") != nullptr;
     // Before 1.4 only the real-time client configuration loads the module that makes the data
     // thread real-time; from 1.4 on the plain one does, and the other is gone.
-    if (!plain_client_config_is_realtime())
-        pw_properties_set(props, PW_KEY_CONFIG_NAME, "client-rt.conf");
+    if (!plain_client_config_is_realtime() && (named || client_config_found("client-rt.conf")))
+        return "client-rt.conf";
+    if (named || client_config_found("client.conf")) return "";
+    return std::nullopt;
+}
+
+pw_properties* context_properties(const SinkRequest& request, const std::string& config_name) {
+    pw_properties* props = pw_properties_new(nullptr, nullptr);
+    if (!config_name.empty()) pw_properties_set(props, PW_KEY_CONFIG_NAME, config_name.c_str());
     if (!request.identity.app_name.empty())
         pw_properties_set(props, PW_KEY_APP_NAME, request.identity.app_name.c_str());
     return props;
@@ -128,10 +186,11 @@ pw_properties* context_properties(const SinkRequest& request) {
 
 }  // namespace
 
-bool PipewireSink::Parts::start(const SinkRequest& request) {
+bool PipewireSink::Parts::start(const SinkRequest& request, const std::string& config_name) {
     loop = pw_thread_loop_new("zindrav-pipewire", nullptr);
     if (!loop) return false;
-    context = pw_context_new(pw_thread_loop_get_loop(loop), context_properties(request), 0);
+    context =
+        pw_context_new(pw_thread_loop_get_loop(loop), context_properties(request, config_name), 0);
     if (!context || pw_thread_loop_start(loop) != 0) return false;
     pw_thread_loop_lock(loop);
     // Fails at once when no daemon listens.
@@ -210,9 +269,16 @@ PipewireSink::Parts::~Parts() {
 
 SinkOpening<PipewireSink> PipewireSink::open(const SinkRequest& request, DeviceFeed& feed,
                                              const SinkOpeningWait& wait) {
+    if (!daemon_socket_may_be_there()) return {nullptr, false};
     init_pipewire_once();
+    const std::optional<std::string> config_name = client_config_name();
+    if (!config_name) {
+        // Seen with PIPEWIRE_DEBUG only, as libpipewire's own notes are.
+        pw_log_info("no PipeWire client configuration: no context is built");
+        return {nullptr, false};
+    }
     auto parts = std::make_unique<Parts>(feed);
-    const bool started = parts->start(request);
+    const bool started = parts->start(request, *config_name);
     const bool server_there = parts->core != nullptr;
     if (!started || !wait.until([&parts] { return parts->decided(); }))
         return {nullptr, server_there};

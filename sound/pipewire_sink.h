@@ -14,7 +14,9 @@ namespace zindrav {
 // (node.latency, which PIPEWIRE_LATENCY overrides).
 class PipewireSink final : public AudioSink {
   public:
-    // No sink when no PipeWire daemon answers, or the stream is not up within the wait.
+    // No sink when no PipeWire daemon answers, or the stream is not up within the wait. Where no
+    // daemon's socket or no client configuration is there, nothing of libpipewire is built and
+    // nothing printed.
     static SinkOpening<PipewireSink> open(const SinkRequest& request, DeviceFeed& feed,
                                           const SinkOpeningWait& wait);
     ~PipewireSink() override;

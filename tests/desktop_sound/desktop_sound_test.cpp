@@ -46,6 +46,8 @@ constexpr milliseconds return_limit{3'000};
 constexpr milliseconds stream_limit{10'000};
 constexpr milliseconds sound_limit{4'000};
 constexpr milliseconds space_pause_and_more{500};
+// Three of the sound's looks for a server, which come a second apart, and some.
+constexpr milliseconds three_retries{3'500};
 
 // A sound is over once the monitor has been quiet this long after it.
 constexpr std::size_t quiet_after = SoundServer::sink_rate * 3 / 10;
@@ -463,6 +465,34 @@ TEST_P(DesktopSound, StreamNamesItself) {
     // SDL's own name, which says nothing.
     EXPECT_NE(media_name, "Audio Stream");
     expect_clean_exit(close_game(*game));
+}
+
+// Where PipeWire's server is not installed, libpipewire finds no client configuration, and the game
+// says nothing of it: not once where a server plays, not on every retry where none answers. On the
+// PipeWire server the game cannot read its configuration, so the pulse protocol carries the sound.
+TEST_P(DesktopSound, NothingIsPrintedWithoutPipewiresConfiguration) {
+    struct ConfigCase {
+        const char* name;
+        bool start_server;
+    };
+    const ConfigCase cases[] = {{"server running", true}, {"no server", false}};
+    for (const ConfigCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundServer server(GetParam());
+        if (c.start_server) server.start();
+        const std::string no_config = server.runtime_dir() + "/no-pipewire-config";
+        std::filesystem::create_directories(no_config);
+        Game game(server, {{"PIPEWIRE_CONFIG_DIR", no_config}});
+        ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row())
+            << game.process.output();
+        if (c.start_server) {
+            EXPECT_TRUE(game_stream(server, game.process.pid(), stream_limit))
+                << "the game has no stream in the server";
+        } else {
+            std::this_thread::sleep_for(three_retries);
+        }
+        expect_clean_exit(close_game(game));
+    }
 }
 
 // The libraries mapped into a running process.
