@@ -7,6 +7,8 @@
 #include "desktop/decoration_choice.h"
 #include "desktop/platform_choice.h"
 #include "desktop/qt_notices.h"
+#include "desktop/running_game.h"
+#include "desktop/session_bus.h"
 #include "devices/late_devices.h"
 #include "input/mapping_file.h"
 #include "program/built_in_media.h"
@@ -63,6 +65,8 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
     // Declared before the application, so that it still watches while the application goes.
     ExitGuard exit_guard;
     drop_idle_qt_notices();
+    const LaunchTokens launch = launch_tokens_from_environment();
+    const std::optional<std::string> session_bus = answering_session_bus();
     choose_platform(argc, argv);
     const bool own_title_bar = take_over_title_bar(argc, argv);
     {
@@ -70,8 +74,12 @@ int run_game(int& argc, char** argv, const StartHook& before_start,
         std::optional<PlayOptions> options = PlayOptions{};
         if (read_options) options = read_options(argc, argv);
         if (!options) return usage_status;
+        // A game already running takes this launch and brings its window forward.
+        RunningGame running(session_bus, launch, options->flashing);
+        if (running.handed_over()) return 0;
         set_up_application(app);
         Game game({.sound = player, .flashing = options->flashing, .media = &media});
+        running.serve(game.window());
         if (own_title_bar && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
             game.frame().show_title_bar();
         if (before_start) before_start(game);

@@ -116,6 +116,9 @@ int run_mutter_wayland(const Options& options);
 int run_scaled_pictures(const Options& options);
 int run_scaled_frame(const Options& options);
 int run_scale_move(const Options& options);
+int run_second_start(const Options& options);
+int run_wayland_second_start(const Options& options);
+int run_stalled_bus(const Options& options);
 int run_launch_token(const Options& options);
 int run_menu_minimise(const Options& options);
 

@@ -17,6 +17,9 @@
 //   zindrav_desktop_driver launch-token GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //   zindrav_desktop_driver menu-minimise GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //                      --pictures DIR
+//   zindrav_desktop_driver second-start GAME --window-manager PROGRAM --session-bus DBUS_DAEMON
+//   zindrav_desktop_driver wayland-second-start GAME --compositor WESTON --session-bus DBUS_DAEMON
+//   zindrav_desktop_driver stalled-bus GAME --session-bus DBUS_DAEMON
 // The wayland mode needs no X display: it starts a headless weston and runs a game program that
 // makes its own window requests (window_states_game); mutter-wayland does the same under a
 // headless mutter in a GNOME session's variables; window-states runs that program under an X
@@ -71,6 +74,9 @@ int main(int argc, char** argv) {
         if (options.mode == "scaled-pictures") return run_scaled_pictures(options);
         if (options.mode == "scaled-frame") return run_scaled_frame(options);
         if (options.mode == "scale-move") return run_scale_move(options);
+        if (options.mode == "second-start") return run_second_start(options);
+        if (options.mode == "wayland-second-start") return run_wayland_second_start(options);
+        if (options.mode == "stalled-bus") return run_stalled_bus(options);
         if (options.mode == "launch-token") return run_launch_token(options);
         if (options.mode == "menu-minimise") return run_menu_minimise(options);
         throw std::invalid_argument("unknown mode " + options.mode);
