@@ -113,6 +113,7 @@ int run_frame(const Options& options);
 int run_window_states(const Options& options);
 int run_wayland(const Options& options);
 int run_mutter_wayland(const Options& options);
+int run_kwin_frame(const Options& options);
 int run_scaled_pictures(const Options& options);
 int run_scaled_frame(const Options& options);
 int run_scale_move(const Options& options);

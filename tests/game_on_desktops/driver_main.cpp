@@ -9,6 +9,7 @@
 //   zindrav_desktop_driver no-wayland GAME
 //   zindrav_desktop_driver wayland STATES_GAME --compositor WESTON
 //   zindrav_desktop_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
+//   zindrav_desktop_driver kwin-frame GAME --compositor KWIN_WAYLAND --session-bus DBUS_DAEMON
 //   zindrav_desktop_driver window-states STATES_GAME --window-manager PROGRAM [--scale FACTOR]
 //   zindrav_desktop_driver scaled-pictures GAME --window-manager PROGRAM --pictures DIR
 //   zindrav_desktop_driver scaled-frame GAME --compositor WESTON --pictures DIR
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         if (options.mode == "no-wayland") return run_no_wayland(options);
         if (options.mode == "wayland") return run_wayland(options);
         if (options.mode == "mutter-wayland") return run_mutter_wayland(options);
+        if (options.mode == "kwin-frame") return run_kwin_frame(options);
         if (options.mode == "window-states") return run_window_states(options);
         if (options.mode == "scaled-pictures") return run_scaled_pictures(options);
         if (options.mode == "scaled-frame") return run_scaled_frame(options);
