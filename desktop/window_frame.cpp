@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "desktop/client_size.h"
+#include "desktop/destroyed_window_watch.h"
 #include "desktop/launch_token.h"
 #include "desktop/title_bar.h"
 #include "desktop/window_placement.h"
@@ -31,6 +32,8 @@ bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLit
 WindowFrame::WindowFrame(GameWindow& window) : QObject(&window), m_window(window) {
     m_window.installEventFilter(this);
 }
+
+WindowFrame::~WindowFrame() = default;
 
 void WindowFrame::set_client_size(QSize client) {
     m_window.set_client_area(client, m_own_frame);
@@ -73,6 +76,8 @@ void WindowFrame::show_centred() {
     if (m_fitting && on_wayland()) set_client_size(client_size_in(unreported_server_frame()));
     m_window.show();
     hand_over_launch_token(m_window);
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        m_destroyed_watch = std::make_unique<DestroyedWindowWatch>(m_window);
     watch_window_states();
     fit_to_frame();
 }

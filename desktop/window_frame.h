@@ -5,10 +5,13 @@
 #include <QSize>
 #include <QTimer>
 
+#include <memory>
+
 #include "window/game_window.h"
 
 namespace zindrav {
 
+class DestroyedWindowWatch;
 class TitleBar;
 
 // How the game window sits on the desktop: centred by its outer size, its client area fitted to
@@ -17,6 +20,7 @@ class TitleBar;
 class WindowFrame : public QObject {
   public:
     explicit WindowFrame(GameWindow& window);
+    ~WindowFrame() override;
 
     // Shows the window centred on its screen by its outer size. Once the window system reports
     // the frame, the client area is fitted so that frame and client make the design's outer size,
@@ -50,6 +54,7 @@ class WindowFrame : public QObject {
     // A frame at the size the compositor gave is due before it takes a state request.
     bool m_owes_frame = false;
     QTimer m_unanswered;
+    std::unique_ptr<DestroyedWindowWatch> m_destroyed_watch;
 };
 
 }  // namespace zindrav

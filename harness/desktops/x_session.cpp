@@ -280,6 +280,11 @@ void XSession::send_close() {
     XFlush(m_display);
 }
 
+void XSession::destroy_window() {
+    XDestroyWindow(m_display, m_window);
+    XFlush(m_display);
+}
+
 void XSession::flush() { XFlush(m_display); }
 
 std::optional<BoxLook> XSession::box1() {

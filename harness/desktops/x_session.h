@@ -56,6 +56,9 @@ class XSession {
     void click(int x, int y, unsigned button = 1);
     // What a window manager sends when the user closes the window.
     void send_close();
+    // What another client does that destroys the window outright (XDestroyWindow, as `xdotool
+    // windowclose` does), asking nobody.
+    void destroy_window();
     void flush();
 
     // Waits until an EWMH window manager has announced itself on the root window.

@@ -122,5 +122,6 @@ int run_wayland_second_start(const Options& options);
 int run_stalled_bus(const Options& options);
 int run_launch_token(const Options& options);
 int run_menu_minimise(const Options& options);
+int run_window_destroyed(const Options& options);
 
 }  // namespace zindrav::x11

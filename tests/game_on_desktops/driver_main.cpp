@@ -7,6 +7,7 @@
 //   zindrav_desktop_driver display-killed GAME --x-server XVFB
 //   zindrav_desktop_driver frame GAME --window-manager PROGRAM [--scale FACTOR]
 //   zindrav_desktop_driver no-wayland GAME
+//   zindrav_desktop_driver window-destroyed GAME
 //   zindrav_desktop_driver wayland STATES_GAME --compositor WESTON
 //   zindrav_desktop_driver mutter-wayland STATES_GAME --compositor MUTTER --session-bus DBUS_DAEMON
 //   zindrav_desktop_driver kwin-frame GAME --compositor KWIN_WAYLAND --session-bus DBUS_DAEMON
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         if (options.mode == "stalled-bus") return run_stalled_bus(options);
         if (options.mode == "launch-token") return run_launch_token(options);
         if (options.mode == "menu-minimise") return run_menu_minimise(options);
+        if (options.mode == "window-destroyed") return run_window_destroyed(options);
         throw std::invalid_argument("unknown mode " + options.mode);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "FAILED: %s\n", failure.what());
