@@ -141,6 +141,47 @@ std::string wait_for_bus_address(GameProcess& bus) {
     throw Failure("the session bus never printed its address");
 }
 
+namespace {
+
+std::vector<std::string> mutter_arguments(MutterSession::Kind kind, const std::string& socket) {
+    if (kind == MutterSession::Kind::nested)
+        return {"--nested", "--wayland", "--sm-disable", "--wayland-display=" + socket};
+    return {"--headless",   "--wayland", "--virtual-monitor",          "1280x1024",
+            "--sm-disable", "--no-x11",  "--wayland-display=" + socket};
+}
+
+GameProcess::Environment joined(GameProcess::Environment first,
+                                const GameProcess::Environment& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+}  // namespace
+
+MutterSession::MutterSession(const Options& options, const std::string& socket, Kind kind,
+                             const GameProcess::Environment& monitors)
+    : m_bus(options.session_bus, {}, {"--session", "--nofork", "--print-address"}),
+      m_bus_address(wait_for_bus_address(m_bus)),
+      m_socket(socket),
+      m_compositor(options.compositor,
+                   joined({{"XDG_RUNTIME_DIR", m_bus.runtime_dir()},
+                           {"DBUS_SESSION_BUS_ADDRESS", m_bus_address}},
+                          monitors),
+                   mutter_arguments(kind, socket),
+                   kind == Kind::nested ? std::vector<std::string>{"WAYLAND_DISPLAY"}
+                                        : std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"}) {
+    expect(wait_for_file(m_bus.runtime_dir() + "/" + socket, start_limit),
+           "the compositor never opened its socket; output:\n" + m_compositor.output());
+}
+
+GameProcess::Environment MutterSession::client_environment(
+    const GameProcess::Environment& more) const {
+    return joined({{"XDG_RUNTIME_DIR", m_bus.runtime_dir()},
+                   {"DBUS_SESSION_BUS_ADDRESS", m_bus_address},
+                   {"WAYLAND_DISPLAY", m_socket}},
+                  more);
+}
+
 void expect_clean_exit(GameProcess& game, const std::string& after,
                        const std::function<std::string(std::string)>& filter) {
     const auto status = game.wait_for_exit(exit_limit);

@@ -83,6 +83,25 @@ void expect_states_game_passes(const Options& options, const GameProcess::Enviro
 // A session bus of its own, which mutter needs, at the address it prints.
 std::string wait_for_bus_address(GameProcess& bus);
 
+// GNOME's compositor on a session bus of its own, both in the bus's runtime folder: headless with
+// one 1280x1024 monitor, or nested in the test's X display (its input through XTest) with the
+// monitors the given MUTTER_DEBUG_ variables make. Its clients get the same folder and bus.
+class MutterSession {
+  public:
+    enum class Kind { headless, nested };
+    MutterSession(const Options& options, const std::string& socket, Kind kind,
+                  const GameProcess::Environment& monitors = {});
+    // XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS and WAYLAND_DISPLAY, then the given variables.
+    GameProcess::Environment client_environment(const GameProcess::Environment& more) const;
+    GameProcess& compositor() { return m_compositor; }
+
+  private:
+    GameProcess m_bus;
+    std::string m_bus_address;
+    std::string m_socket;
+    GameProcess m_compositor;
+};
+
 // The game must end by itself with status 0 and print nothing (once the filter, where given, has
 // taken out what is known not to be the game's own), within the exit limit.
 void expect_clean_exit(GameProcess& game, const std::string& after,

@@ -60,25 +60,11 @@ Handover read_handover(const std::string& log) {
 int run_launch_token(const Options& options) {
     expect(!options.compositor.empty() && !options.session_bus.empty(),
            "launch-token needs --compositor MUTTER --session-bus DBUS_DAEMON");
-    GameProcess bus(options.session_bus, {}, {"--session", "--nofork", "--print-address"});
-    const std::string bus_address = wait_for_bus_address(bus);
-    const std::string runtime = bus.runtime_dir();
-    const std::string socket = "zindrav-launch";
-    GameProcess compositor(
-        options.compositor,
-        {{"XDG_RUNTIME_DIR", runtime}, {"DBUS_SESSION_BUS_ADDRESS", bus_address}},
-        {"--headless", "--wayland", "--virtual-monitor", "1280x1024", "--sm-disable",
-         "--wayland-display=" + socket, "--no-x11"},
-        {"DISPLAY", "WAYLAND_DISPLAY"});
-    expect(wait_for_file(runtime + "/" + socket, start_limit),
-           "the compositor never opened its socket; output:\n" + compositor.output());
+    MutterSession mutter(options, "zindrav-launch", MutterSession::Kind::headless);
     GameProcess game(options.game,
-                     {{"XDG_RUNTIME_DIR", runtime},
-                      {"DBUS_SESSION_BUS_ADDRESS", bus_address},
-                      {"WAYLAND_DISPLAY", socket},
-                      {"QT_QPA_PLATFORM", "wayland"},
-                      {"XDG_ACTIVATION_TOKEN", token},
-                      {"WAYLAND_DEBUG", "client"}},
+                     mutter.client_environment({{"QT_QPA_PLATFORM", "wayland"},
+                                                {"XDG_ACTIVATION_TOKEN", token},
+                                                {"WAYLAND_DEBUG", "client"}}),
                      {}, {"DISPLAY"});
     Handover seen;
     for (const auto until = Clock::now() + start_limit;

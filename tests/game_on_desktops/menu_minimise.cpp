@@ -35,26 +35,13 @@ int run_menu_minimise(const Options& options) {
     expect(!options.compositor.empty() && !options.session_bus.empty() && !options.pictures.empty(),
            "menu-minimise needs --compositor MUTTER --session-bus DBUS_DAEMON --pictures DIR");
     const std::vector<Capture> pictures = unlit_pictures(options.pictures);
-    GameProcess bus(options.session_bus, {}, {"--session", "--nofork", "--print-address"});
-    const std::string bus_address = wait_for_bus_address(bus);
-    const std::string runtime = bus.runtime_dir();
-    const std::string socket = "zindrav-menu-minimise";
-    GameProcess compositor(options.compositor,
-                           {{"XDG_RUNTIME_DIR", runtime},
-                            {"DBUS_SESSION_BUS_ADDRESS", bus_address},
-                            {"MUTTER_DEBUG_DUMMY_MODE_SPECS",
-                             std::to_string(monitor_width) + "x" + std::to_string(monitor_height)}},
-                           {"--nested", "--wayland", "--sm-disable", "--wayland-display=" + socket},
-                           {"WAYLAND_DISPLAY"});
-    expect(wait_for_file(runtime + "/" + socket, start_limit),
-           "the compositor never opened its socket; output:\n" + compositor.output());
+    MutterSession mutter(options, "zindrav-menu-minimise", MutterSession::Kind::nested,
+                         {{"MUTTER_DEBUG_DUMMY_MODE_SPECS",
+                           std::to_string(monitor_width) + "x" + std::to_string(monitor_height)}});
     GameProcess game(options.game,
-                     {{"XDG_RUNTIME_DIR", runtime},
-                      {"DBUS_SESSION_BUS_ADDRESS", bus_address},
-                      {"WAYLAND_DISPLAY", socket},
-                      {"XDG_SESSION_TYPE", "wayland"},
-                      {"XDG_CURRENT_DESKTOP", "GNOME"},
-                      {"WAYLAND_DEBUG", "client"}},
+                     mutter.client_environment({{"XDG_SESSION_TYPE", "wayland"},
+                                                {"XDG_CURRENT_DESKTOP", "GNOME"},
+                                                {"WAYLAND_DEBUG", "client"}}),
                      {}, {"QT_QPA_PLATFORM"});
     XSession screen;
     screen.move_pointer(screen.screen_size().width - 1, screen.screen_size().height - 1);
