@@ -17,7 +17,7 @@ std::optional<std::string> user_bus() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) return std::nullopt;
     const std::string path = std::string(runtime) + "/bus";
-    struct stat found {};
+    struct stat found = {};
     if (stat(path.c_str(), &found) != 0 || !S_ISSOCK(found.st_mode)) return std::nullopt;
     char* escaped = dbus_address_escape_value(path.c_str());
     if (!escaped) return std::nullopt;

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -139,6 +140,11 @@ std::string wait_for_bus_address(GameProcess& bus) {
         pause_for(milliseconds(20));
     }
     throw Failure("the session bus never printed its address");
+}
+
+std::string wayland_log(std::string output) {
+    std::replace(output.begin(), output.end(), '#', '@');
+    return output;
 }
 
 namespace {

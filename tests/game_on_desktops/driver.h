@@ -83,6 +83,10 @@ void expect_states_game_passes(const Options& options, const GameProcess::Enviro
 // A session bus of its own, which mutter needs, at the address it prints.
 std::string wait_for_bus_address(GameProcess& bus);
 
+// A client's own Wayland log (WAYLAND_DEBUG) in one spelling: libwayland 1.23 (Debian 13) names
+// objects interface#id where 1.21 (Debian 12) wrote interface@id.
+std::string wayland_log(std::string output);
+
 // GNOME's compositor on a session bus of its own, both in the bus's runtime folder: headless with
 // one 1280x1024 monitor, or nested in the test's X display (its input through XTest) with the
 // monitors the given MUTTER_DEBUG_ variables make. Its clients get the same folder and bus.

@@ -69,9 +69,10 @@ int run_launch_token(const Options& options) {
     Handover seen;
     for (const auto until = Clock::now() + start_limit;
          !seen.first_configure && Clock::now() < until && game.alive(); pause_for(milliseconds(50)))
-        seen = read_handover(game.output());
+        seen = read_handover(wayland_log(game.output()));
     expect(seen.first_configure.has_value(),
-           "the compositor never configured the game's window; output:\n" + game.output());
+           "the compositor never configured the game's window; output begins:\n" +
+               game.output().substr(0, 4000));
     expect(seen.token_given.has_value() && *seen.token_given < *seen.first_configure,
            "the game did not hand the launch token over before its window was configured");
     game.kill_now();

@@ -65,13 +65,13 @@ int run_menu_minimise(const Options& options) {
         screen.click_at_pointer();
         for (const auto until = Clock::now() + milliseconds(3000); !after && Clock::now() < until;
              pause_for(milliseconds(50)))
-            after = requests_after_minimising(game.output());
+            after = requests_after_minimising(wayland_log(game.output()));
     }
     expect(after.has_value(), "the game never asked to be minimised from its menu");
     // Long enough for the keyboard to come back from the menu, and an activation with it.
     pause_for(milliseconds(1500));
     expect(game.alive(), "the game died; output:\n" + game.output());
-    const std::string requests = *requests_after_minimising(game.output());
+    const std::string requests = *requests_after_minimising(wayland_log(game.output()));
     expect(!asks_for_activation(requests),
            "the game asked to be activated once minimised from its menu; its requests since:\n" +
                requests.substr(0, 6000));
