@@ -44,17 +44,24 @@ class PrivateDisplay {
     std::string m_number;
 };
 
-bool is_qt_broken_connection_line(const std::string& output) {
-    const std::string start = "The X11 connection broke (error ";
-    const std::string end = "). Did the X11 server die?\n";
-    return output.size() > start.size() + end.size() && output.starts_with(start) &&
-           output.ends_with(end) && output.find('\n') == output.size() - 1;
+// Qt's one line. Its reader thread notices first as a rule; where an Xlib call meets the broken
+// connection first, Qt's handler for Xlib says so in its own words and Xlib adds its report.
+bool is_qt_broken_connection_report(const std::string& output) {
+    const auto first_end = output.find('\n');
+    if (first_end == std::string::npos) return false;
+    const std::string first = output.substr(0, first_end + 1);
+    const std::string rest = output.substr(first_end + 1);
+    if (first.starts_with("The X11 connection broke (error ") &&
+        first.ends_with("). Did the X11 server die?\n"))
+        return rest.empty();
+    return first.starts_with("The X11 connection broke: ") && first.ends_with(")\n") &&
+           rest.starts_with("XIO:  fatal IO error ");
 }
 
 }  // namespace
 
-// The game's X server dies under it: Qt says so in its one line and the game ends with status 1,
-// with nothing else printed (a sanitized build adds no report).
+// The game's X server dies under it: Qt says so and the game ends with status 1, with nothing
+// else printed (a sanitized build adds no report).
 int run_display_killed(const Options& options) {
     expect(!options.x_server.empty(), "display-killed needs --x-server XVFB");
     // At once, and once the sound and the pads have been loaded.
@@ -85,7 +92,7 @@ int run_display_killed(const Options& options) {
             static_cast<long long>(after.count()), describe_status(*status).c_str(), output.size());
         expect(WIFEXITED(*status) && WEXITSTATUS(*status) == 1,
                "the game " + describe_status(*status) + "; output:\n" + output);
-        expect(is_qt_broken_connection_line(output), "the game printed:\n" + output);
+        expect(is_qt_broken_connection_report(output), "the game printed:\n" + output);
     }
     return 0;
 }
