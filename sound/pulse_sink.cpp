@@ -1,6 +1,10 @@
 #include "sound/pulse_sink.h"
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -19,6 +23,33 @@ std::uint32_t bytes_for(std::chrono::microseconds span, int rate) {
     const auto frames =
         static_cast<std::uint64_t>(span.count()) * static_cast<std::uint64_t>(rate) / 1'000'000u;
     return static_cast<std::uint32_t>(std::max<std::uint64_t>(frames, 1) * bytes_per_frame);
+}
+
+constexpr const char* latency_variable = "PULSE_LATENCY_MSEC";
+
+// The milliseconds libpulse reads from the variable (its pa_atou): a whole number as C writes
+// one, in decimal, hexadecimal or octal, of 32 bits, with no sign, space or anything after it;
+// none where libpulse ignores it, zero included.
+std::optional<std::uint32_t> latency_variable_ms(const char* text) {
+    if (std::isspace(static_cast<unsigned char>(*text)) || *text == '-' || *text == '+')
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long ms = std::strtoul(text, &end, 0);
+    if (end == text || *end != '\0' || errno != 0 || ms == 0 || ms > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(ms);
+}
+
+// Read again at every open, as libpulse reads it at every stream.
+void bound_latency_variable() {
+    const char* text = std::getenv(latency_variable);
+    if (!text) return;
+    const auto ms = latency_variable_ms(text);
+    if (!ms || *ms <= PulseSink::longest_latency.count()) return;
+    // Only a variable already set is changed, which glibc does in place, never freeing the old
+    // text: a getenv on another thread meanwhile reads the old value or the new one.
+    setenv(latency_variable, std::to_string(PulseSink::longest_latency.count()).c_str(), 1);
 }
 
 pa_proplist* properties(const StreamIdentity& id, bool for_stream) {
@@ -83,6 +114,7 @@ void on_loop_started(pa_mainloop_api*, void* data) {
 }  // namespace
 
 bool PulseSink::Parts::connect(const SinkRequest& request) {
+    bound_latency_variable();
     loop = pa_threaded_mainloop_new();
     if (!loop) return false;
     pa_threaded_mainloop_set_name(loop, "zindrav-pulse");

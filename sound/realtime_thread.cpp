@@ -42,11 +42,17 @@ int allowed_priority() {
 // itself; it stays loaded, as its bus connection does.
 void ask_rtkit() {
     using SetPriority = int (*)(Sint64, SDL_ThreadPriority, int);
+    using CleanUp = void (*)();
     void* sdl = dlopen(sdl_library, RTLD_NOW | RTLD_LOCAL);
+    if (!sdl) return;
     const auto set =
-        sdl ? reinterpret_cast<SetPriority>(dlsym(sdl, "SDL_LinuxSetThreadPriorityAndPolicy"))
-            : nullptr;
-    if (set) set(static_cast<Sint64>(gettid()), SDL_THREAD_PRIORITY_HIGH, SCHED_RR);
+        reinterpret_cast<SetPriority>(dlsym(sdl, "SDL_LinuxSetThreadPriorityAndPolicy"));
+    const auto clean_up = reinterpret_cast<CleanUp>(dlsym(sdl, "SDL_TLSCleanup"));
+    if (!set || !clean_up) return;
+    set(static_cast<Sint64>(gettid()), SDL_THREAD_PRIORITY_HIGH, SCHED_RR);
+    // SDL frees its per-thread data (the error text of a refusal) only for threads it made
+    // itself, and the caller's thread (libpulse's loop) ends with every sink.
+    clean_up();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "recording.h"
 #include "sound_match.h"
 #include "sound_server.h"
+#include "thread_schedule.h"
 #include "x_session.h"
 
 namespace zindrav {
@@ -69,18 +71,26 @@ bool wait_until(Condition condition, milliseconds limit, milliseconds period = m
 }
 
 // The game started with the server's runtime directory and bus, as a desktop session starts it,
-// and SDL left to pick its driver.
+// and SDL left to pick its driver; through the launcher's command when one is given.
 struct Game {
     x11::GameProcess process;
     x11::XSession x;
 
-    explicit Game(const SoundServer& server, const Environment& extra = {})
-        : process(ZINDRAV_GAME, joined(server.client_environment(), extra), {},
+    explicit Game(const SoundServer& server, const Environment& extra = {},
+                  const std::vector<std::string>& launcher = {})
+        : process(launcher.empty() ? ZINDRAV_GAME : launcher.front(),
+                  joined(server.client_environment(), extra), launched(launcher),
                   {"SDL_AUDIODRIVER"}) {}
 
     static Environment joined(Environment env, const Environment& extra) {
         env.insert(env.end(), extra.begin(), extra.end());
         return env;
+    }
+    static std::vector<std::string> launched(const std::vector<std::string>& launcher) {
+        if (launcher.empty()) return {};
+        std::vector<std::string> arguments(launcher.begin() + 1, launcher.end());
+        arguments.push_back(ZINDRAV_GAME);
+        return arguments;
     }
 
     bool attach(milliseconds limit) { return x.attach(title_prefix, process.pid(), limit); }
@@ -442,6 +452,51 @@ TEST_P(DesktopSound, ClosingWithEveryDeviceThreadStuckTakesOneDeadline) {
     }
     EXPECT_LT(median(seconds[4]), reference)
         << "the game's own sound waited at the close for the frozen server";
+}
+
+// A player whose threads may not run real-time by themselves: root without the capability that
+// lets it, anyone else with no real-time priority allowed.
+std::vector<std::string> without_real_time() {
+    if (geteuid() == 0)
+        return {ZINDRAV_SETPRIV, "--bounding-set=-sys_nice", "--inh-caps=-sys_nice", "--"};
+    return {ZINDRAV_PRLIMIT, "--rtprio=0", "--"};
+}
+
+// No system bus, so no rtkit to grant real-time either.
+Environment without_rtkit(const SoundServer& server) {
+    return {{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + server.runtime_dir() + "/no-system-bus"}};
+}
+
+// What a thread leaves at its end is a leak to a sanitized build: Qt's D-Bus thread (there with
+// the session bus) leaves its data in a few closes in a hundred, and on PulseAudio the thread of
+// each stream, one more with every restart of the server, asks rtkit through SDL, which keeps an
+// error text per thread. Closes after restarts, a few games in a row, end with status 0 and
+// nothing printed.
+TEST_P(DesktopSound, ClosingAfterServerRestartsLeavesNothingOfTheThreads) {
+    constexpr int games = 3;
+    constexpr int restarts = 2;
+    for (int round = 1; round <= games; ++round) {
+        SCOPED_TRACE("game " + std::to_string(round));
+        SoundServer server(GetParam());
+        server.start();
+        Game game(server, without_rtkit(server), without_real_time());
+        ASSERT_TRUE(game.attach(window_limit) && game.wait_for_unlit_row())
+            << game.process.output();
+        ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit)) << server.logs();
+        for (int restart = 1; restart <= restarts; ++restart) {
+            server.kill();
+            server.restart();
+            ASSERT_TRUE(game_stream(server, game.process.pid(), stream_limit))
+                << "no stream after restart " << restart;
+        }
+        const auto threads = threads_of(game.process.pid());
+        EXPECT_TRUE(std::any_of(threads.begin(), threads.end(), [](const ThreadSchedule& t) {
+            return t.name == "QDBusConnection";
+        })) << "Qt's D-Bus thread is not running";
+        for (const ThreadSchedule& thread : threads)
+            EXPECT_FALSE(thread.real_time()) << thread.describe();
+        expect_clean_exit(close_game(game));
+    }
 }
 
 // What a desktop's volume mixer lists the stream by.
